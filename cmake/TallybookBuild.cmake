@@ -1,3 +1,4 @@
+# Read DEVELOPERS.md first: house rules for everything in this repository.
 # Shared compiler settings and helpers for every target of the project.
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
