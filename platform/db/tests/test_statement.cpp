@@ -257,3 +257,29 @@ TEST_F(StatementTest, StatementOutlivingItsDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatementTest, ReadingWithoutACurrentRow) {
+    d.exec("INSERT INTO t(i) VALUES (1)");
+    auto sel = d.prepare("SELECT i, s AS Name FROM t");
+    auto expectError = [](auto&& f, const char* text) {
+        try {
+            f();
+            ADD_FAILURE() << "no error, expected " << text;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.description, text);
+        }
+    };
+    expectError([&] { (void)sel.value(0); }, "No current record.");
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.int64(sel.columnIndex("I")), 1);
+    EXPECT_EQ(sel.columnIndex("name"), 1);
+    expectError([&] { (void)sel.columnIndex("missing"); }, "Item not found in this collection.");
+    expectError([&] { (void)sel.value(2); }, "Item not found in this collection.");
+    expectError([&] { (void)sel.isNull(-1); }, "Item not found in this collection.");
+    EXPECT_FALSE(sel.step());
+    expectError([&] { (void)sel.int64(0); }, "No current record.");
+}
+
+}  // namespace
