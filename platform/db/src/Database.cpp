@@ -337,6 +337,14 @@ bool Database::tableExists(std::string_view table) {
     return st.step() && st.int64(0) != 0;
 }
 
+std::vector<std::string> Database::tables() {
+    Statement st = cached(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite[_]*' ORDER BY rowid");
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.text(0));
+    return out;
+}
+
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(conn().db); }
 
 std::int64_t Database::changes() const { return sqlite3_changes64(conn().db); }

@@ -187,6 +187,9 @@ TEST(Database, ColumnsAndTableExists) {
     EXPECT_EQ(cols[3].defaultValue, "0");
     EXPECT_FALSE(cols[2].defaultValue);
     EXPECT_TRUE(d.columns("nope").empty());
+    d.exec("CREATE TABLE History(a); CREATE TABLE [odd_name](b)");
+    // AUTOINCREMENT's sqlite_sequence is the engine's, not ours.
+    EXPECT_EQ(d.tables(), (std::vector<std::string>{"Inventory", "History", "odd_name"}));
 }
 
 }  // namespace
