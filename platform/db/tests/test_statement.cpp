@@ -193,6 +193,19 @@ TEST_F(StatementTest, BindingsAndErrors) {
     EXPECT_FALSE(sel.step());
 }
 
+TEST_F(StatementTest, AnInvalidDateIsNotStored) {
+    auto ins = d.prepare("INSERT INTO t(dt) VALUES (?1)");
+    for (const db::DateTime& bad : {db::DateTime{0, 0, 0, 0, 0, 0}, db::DateTime{2007, 2, 30, 0, 0, 0},
+                                    db::DateTime{2007, 1, 1, 24, 0, 0}}) {
+        try {
+            ins.bind(1, bad);
+            ADD_FAILURE() << bad.toString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.description, "Data type conversion error.");
+        }
+    }
+}
+
 TEST_F(StatementTest, RunOneWantsAChangedRow) {
     d.exec("INSERT INTO t(i) VALUES (1)");
     auto upd = d.prepare("UPDATE t SET i = i + 1 WHERE id = ?1");
