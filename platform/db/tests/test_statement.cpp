@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Identifier.h"
 
 namespace {
 
@@ -293,6 +294,22 @@ TEST_F(StatementTest, ReadingWithoutACurrentRow) {
     expectError([&] { (void)sel.isNull(-1); }, "Item not found in this collection.");
     EXPECT_FALSE(sel.step());
     expectError([&] { (void)sel.int64(0); }, "No current record.");
+}
+
+}  // namespace
+
+namespace {
+
+// Names from a table definition, however odd, make the table they describe.
+TEST_F(StatementTest, QuotedNamesCreateThatTable) {
+    const std::string table = "Stock \"list\"; DROP TABLE t; --";
+    const std::string column = "Unit price (%)";
+    d.exec("CREATE TABLE " + db::quoted(table) + " (" + db::quoted(column) + " CURRENCY)");
+    EXPECT_TRUE(d.tableExists("t"));
+    EXPECT_TRUE(d.tableExists(table));
+    auto cols = d.columns(table);
+    ASSERT_EQ(cols.size(), 1u);
+    EXPECT_EQ(cols[0].name, column);
 }
 
 }  // namespace
