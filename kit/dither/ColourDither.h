@@ -17,9 +17,38 @@ struct PaletteMatch {
 // dR + dG + dB + (b*dB + g*dG + r*dR) / (r + g + b) with absolute channel
 // differences and integer division; of equally near entries the one earlier
 // in the palette wins. Black gives index 255 and colour 0 at once.
-// `palette` holds `count` >= 1 entries in ascending order of 0xRRGGBB.
+// `palette` holds `count` >= 1 entries.
 PaletteMatch nearest_palette_entry(const PalmPaletteEntry* palette, int count, int r, int g,
                                    int b);
+
+// The same answers as nearest_palette_entry, found faster. The colour cube is
+// cut into 16 x 16 x 16 cells; the first time a colour of a cell is asked
+// for, the cell gets the list of entries that can be nearest to any of its
+// colours (in palette order, so ties still go to the earlier entry), and
+// later colours of the cell try only those.
+class PaletteSearch {
+ public:
+  // `palette` (`count` >= 1 entries) must outlive the object. All memory is
+  // taken here: throws std::bad_alloc, and find() never allocates.
+  PaletteSearch(const PalmPaletteEntry* palette, int count);
+
+  PaletteMatch find(int r, int g, int b);
+
+ private:
+  static constexpr int kCellBits = 4;
+  static constexpr int kCellsPerChannel = 256 >> kCellBits;
+  static constexpr int kCells = kCellsPerChannel * kCellsPerChannel * kCellsPerChannel;
+  static constexpr int kCellCapacity = 32;
+  static constexpr std::int8_t kUnbuilt = -1;
+  static constexpr std::int8_t kWholePalette = -2;  // list longer than a cell holds
+
+  void buildCell(int cell);
+
+  const PalmPaletteEntry* palette_;
+  int count_;
+  std::vector<std::int8_t> cellSize_;     // kUnbuilt, kWholePalette or the list length
+  std::vector<std::uint8_t> cellEntries_; // kCellCapacity positions a cell
+};
 
 class ColourDither {
  public:
@@ -36,8 +65,7 @@ class ColourDither {
 
  private:
   int width_;
-  const PalmPaletteEntry* palette_;
-  int count_;
+  PaletteSearch search_;
   DitherRandom& gen_;
   int row_ = 0;
   std::vector<int> noise_;        // width + 502 values of -17..17

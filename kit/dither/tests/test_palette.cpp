@@ -57,29 +57,59 @@ TEST(PalmPalette, EveryColourFindsItself) {
   }
 }
 
-TEST(PalmPalette, PrunedSearchMatchesThePlainSearch) {
-  // Every third level of each channel, plus the values around each palette
+TEST(PalmPalette, SearchesMatchThePlainSearch) {
+  // Both edges of every search cell, and the values around each palette
   // step, where ties and near-ties live.
   std::set<int> values;
-  for (int v = 0; v < 256; v += 7) values.insert(v);
+  for (int v = 0; v < 256; v += 16) {
+    values.insert(v);
+    values.insert(v + 15);
+  }
   for (int step : {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x80, 0x88, 0x99, 0xAA,
                    0xBB, 0xC0, 0xCC, 0xDD, 0xEE, 0xFF}) {
     for (int d = -1; d <= 1; ++d) {
       if (step + d >= 0 && step + d <= 255) values.insert(step + d);
     }
   }
+  PaletteSearch search(Palette(), kCount);
   int mismatches = 0;
   for (int r : values)
     for (int g : values)
       for (int b : values) {
-        const PaletteMatch fast = nearest_palette_entry(Palette(), kCount, r, g, b);
         const PlainMatch plain = PlainPaletteSearch(r, g, b);
-        if (fast.index != plain.index && ++mismatches <= 5) {
-          ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": " << fast.index
-                        << " instead of " << plain.index;
+        const PaletteMatch direct = nearest_palette_entry(Palette(), kCount, r, g, b);
+        const PaletteMatch fast = search.find(r, g, b);
+        if ((direct.index != plain.index || fast.index != plain.index) && ++mismatches <= 5) {
+          ADD_FAILURE() << "colour " << r << "," << g << "," << b << ": " << direct.index
+                        << " and " << fast.index << " instead of " << plain.index;
         }
       }
   EXPECT_EQ(mismatches, 0);
+}
+
+TEST(PaletteSearch, AnyPaletteInAnyOrder) {
+  // The palette reversed (ties now go the other way), a palette of three
+  // colours, and one crowded into a few cells, more entries than a cell list holds.
+  std::vector<PalmPaletteEntry> reversed(PalmPaletteMap.rbegin(), PalmPaletteMap.rend());
+  std::vector<PalmPaletteEntry> three = {{0xFF0000, 1}, {0x00FF00, 2}, {0x808080, 3}};
+  std::vector<PalmPaletteEntry> crowded;
+  for (std::uint32_t i = 0; i < 200; ++i) {
+    crowded.push_back({0x404040u + (i % 8) * 0x010000u + (i / 8 % 5) * 0x000100u + i / 40,
+                       static_cast<std::uint8_t>(i)});
+  }
+  for (const std::vector<PalmPaletteEntry>* palette : {&reversed, &three, &crowded}) {
+    PaletteSearch search(palette->data(), static_cast<int>(palette->size()));
+    unsigned state = 17;
+    for (int i = 0; i < 20000; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int r = (state >> 8) & 0xFF, g = (state >> 16) & 0xFF, b = (state >> 24) & 0xFF;
+      const PaletteMatch expected =
+          nearest_palette_entry(palette->data(), static_cast<int>(palette->size()), r, g, b);
+      const PaletteMatch found = search.find(r, g, b);
+      ASSERT_EQ(found.index, expected.index) << r << "," << g << "," << b;
+      ASSERT_EQ(found.rgb, expected.rgb);
+    }
+  }
 }
 
 TEST(PalmPalettePeer, SameColoursAsNetpbmsPalmMap) {
