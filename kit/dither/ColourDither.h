@@ -52,10 +52,11 @@ class PaletteSearch {
 
 class ColourDither {
  public:
-  // A ditherer for rows of `width` pixels onto `palette` (`count` entries,
-  // ascending by colour), or onto PalmPaletteMap when `palette` is null.
-  // Draws its noise table and initial error rows from `gen`, which must
-  // outlive it. Throws std::bad_alloc when the tables cannot be allocated.
+  // A ditherer for rows of `width` pixels onto `palette` (`count` >= 1
+  // entries, kept by the caller), or onto PalmPaletteMap when `palette` is
+  // null. Draws its noise table and initial error rows from `gen`, which must
+  // outlive it. Throws std::invalid_argument for a negative width or an empty
+  // palette, std::bad_alloc when the tables cannot be allocated.
   ColourDither(int width, const PalmPaletteEntry* palette, int count, DitherRandom& gen);
 
   // Dithers one row of `width` pixels (channels 0..255) into palette indices.
