@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core
   xvfb
   xauth
+  netpbm
+  imagemagick
 )
 
 missing=()
