@@ -239,11 +239,23 @@ void SimCore::handleInotify() {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
             if (ev->mask & IN_OPEN) {
                 if (openCount_++ == 0) opened();
+                event(EventKind::Note, 0, {}, "openers " + std::to_string(openCount_));
             }
             if (ev->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
                 if (openCount_ > 0 && --openCount_ == 0) closed();
+                event(EventKind::Note, 0, {}, "openers " + std::to_string(openCount_));
             }
             off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+        }
+    }
+    // Two closes by two openers in the same instant arrive as one event; the
+    // hang-up on the master tells when nobody has the port open any more.
+    if (open_) {
+        pollfd p{pty_.fd(), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP)) {
+            openCount_ = 0;
+            closed();
+            event(EventKind::Note, 0, {}, "openers 0 (hang-up)");
         }
     }
 }
