@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -269,6 +270,8 @@ void SimCore::checkFallback() {
 }
 
 void SimCore::run() {
+    // Line time is emulated with timers: keep their slack near zero.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!stop_) {
         // Control posts first, then opens and closes, then input, then due output.
         std::vector<pollfd> fds;
