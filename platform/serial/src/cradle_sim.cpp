@@ -120,7 +120,7 @@ void SimCore::send(std::vector<std::uint8_t> bytes, Millis delay, Chunking chunk
                 return;
             case ReplyFault::Kind::Garbage:
                 event(EventKind::Note, 0, bytes, "fault: reply replaced by garbage");
-                bytes = f.garbage;
+                bytes = f.garbage.empty() ? std::vector<std::uint8_t>{0xE3, 0x9C, 0x00, 0x7F, 0xFF, 0x41} : f.garbage;
                 break;
             case ReplyFault::Kind::Short:
                 if (f.keep < bytes.size()) bytes.resize(f.keep);

@@ -41,7 +41,7 @@ struct SimOptions {
 struct ReplyFault {
     enum class Kind { Silence, Garbage, Short, Late, DropByte };
     Kind kind = Kind::Silence;
-    std::vector<std::uint8_t> garbage = {0xE3, 0x9C, 0x00, 0x7F, 0xFF, 0x41};  // Garbage: sent instead
+    std::vector<std::uint8_t> garbage;  // Garbage: sent instead (empty: E3 9C 00 7F FF 41)
     std::size_t keep = 1;     // Short: only the first `keep` bytes are sent
     double delayMs = 600;     // Late: sent this much later
     std::size_t index = 0;    // DropByte: this byte goes missing
