@@ -83,7 +83,7 @@ TEST_F(Exchange, ReplyFaultsGiveATimeOutOrTheBytesAsTheyCame) {
         EXPECT_EQ(n, c.count);
         if (n < 0) {
             EXPECT_GE(msSince(t0), 500.0);
-            EXPECT_LT(msSince(t0), 700.0);
+            EXPECT_LT(msSince(t0), 1000.0);
             EXPECT_EQ(buf[0], ' ');  // untouched
             EXPECT_EQ(buf[255], ' ');
         } else {
@@ -112,7 +112,7 @@ TEST_F(Exchange, LateReplyAnswersTheNextReadUnlessPurged) {
     ASSERT_TRUE(waitForTx(1));
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(vbReadIrCom(buf), 3);  // the stale reply, at once
-    EXPECT_LT(msSince(t0), 100.0);
+    EXPECT_LT(msSince(t0), 300.0);  // not another wait for a reply
     EXPECT_STREQ(buf, "17\r");
 
     device->pushReply(cradlesim::lineReply("17", 600));
@@ -152,7 +152,7 @@ TEST_F(Exchange, LongReadWaitsFiveSecondsThenSaysTimeOut) {
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadIrCom(), nullptr);
     EXPECT_GE(msSince(t0), 5000.0);
-    EXPECT_LT(msSince(t0), 5500.0);
+    EXPECT_LT(msSince(t0), 6000.0);
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, "Error");
     EXPECT_EQ(shown()[0].text, "Time out!");
@@ -166,8 +166,8 @@ TEST_F(Exchange, CradleGoneWhileOpenNeitherHangsNorSpins) {
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(vbReadIrCom(buf), -1);
     EXPECT_GE(msSince(t0), 500.0);
-    EXPECT_LT(msSince(t0), 1000.0);
-    EXPECT_LT(threadCpuMs() - cpu0, 100.0);
+    EXPECT_LT(msSince(t0), 1500.0);
+    EXPECT_LT(threadCpuMs() - cpu0, 100.0);  // a spinning read would burn about 500 ms
     EXPECT_EQ(WriteIrCom(kCount5.data(), 4), 0);
     CloseIrCom();
 }

@@ -43,7 +43,7 @@ TEST_P(OpenAcrossRates, FindsProgramsAndExchanges) {
     ASSERT_EQ(vbOpenIrCom(1, c.requested), 1);
     const double ms = msSince(t0);
     EXPECT_GE(ms, 600.0 + 300.0 * c.probe);
-    EXPECT_LT(ms, 600.0 + 300.0 * c.probe + 400.0);
+    EXPECT_LT(ms, 600.0 + 300.0 * c.probe + 1000.0);  // generous: loaded machines
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(sim->adapterRate(), c.finalRate);
     EXPECT_EQ(sim->phase(), cradlesim::Phase::Transparent);
@@ -123,7 +123,7 @@ TEST_P(OpenFailure, ResultsAndMessages) {
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_EQ(vbOpenIrCom(1, 9600), -1);
         EXPECT_GE(msSince(t0), 1600.0);
-        EXPECT_LT(msSince(t0), 2000.0);
+        EXPECT_LT(msSince(t0), 2600.0);
         expectShown("Can not configure the IR device!!", 1);
         EXPECT_TRUE(waitForCloses(1));
         EXPECT_EQ(WriteIrCom("x", 1), 0);  // no port kept

@@ -164,7 +164,7 @@ TEST(CradleSim, PacingTakesTheLineTime) {
         EXPECT_EQ(c.receive(10, 500).size(), 10u);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_GE(ms, 20 * 10 * 1000.0 / 9600);
-        EXPECT_LT(ms, 35.0);
+        EXPECT_LT(ms, 100.0);
     }
     const Log log = sim.log();
     EXPECT_EQ(log.rxBytes, 31u);

@@ -1,6 +1,6 @@
 // cradlesim: runs the simulated cradle until SIGINT or SIGTERM.
 //   cradlesim [--rate N] [--absent] [--paced] [--latency MS] [--reply TEXT]
-//             [--link PATH] [--log FILE|-]
+//             [--no-speed-check] [--link PATH] [--log FILE|-]
 // Prints the serial port path to use (for example CIPHER_COM1=<path>).
 #include <csignal>
 #include <cstdio>
@@ -19,7 +19,7 @@ void onSignal(int) { g_stop = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: cradlesim [--rate N] [--absent] [--paced] [--latency MS] [--reply TEXT]\n"
-                 "                 [--link PATH] [--log FILE|-]\n");
+                 "                 [--no-speed-check] [--link PATH] [--log FILE|-]\n");
     return 2;
 }
 
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
             opt.adapterRate = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
         } else if (a == "--absent") {
             opt.adapterPresent = false;
+        } else if (a == "--no-speed-check") {
+            opt.checkSpeed = false;
         } else if (a == "--paced") {
             opt.paced = true;
         } else if (a == "--latency") {
