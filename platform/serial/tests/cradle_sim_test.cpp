@@ -171,6 +171,35 @@ TEST(CradleSim, PacingTakesTheLineTime) {
     EXPECT_EQ(log.txBytes, 30u);
 }
 
+// Sends ten bytes per burst, one at a time at the line rate.
+class Trickle final : public Device {
+public:
+    void received(DeviceIo& io, std::span<const std::uint8_t>, TimePoint) override {
+        io.send(Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', 0x0D}, Millis(0), Chunking{true});
+    }
+};
+
+TEST(CradleSim, LatencyAndByteByByteReplies) {
+    SimOptions opt;
+    opt.paced = true;
+    opt.latencyMs = 30;
+    CradleSim sim(opt, std::make_unique<Trickle>());
+    Client c(sim.slavePath());
+    ASSERT_TRUE(waitPhase(sim, Phase::Command));
+    c.speed(B9600);
+    c.send({0x51});
+    ASSERT_TRUE(waitPhase(sim, Phase::Transparent));
+    const auto t0 = std::chrono::steady_clock::now();
+    c.send({0x41});
+    EXPECT_EQ(c.receive(10, 500).size(), 10u);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 30 + 11 * 10 * 1000.0 / 9600);
+    const Log log = sim.log();
+    const auto tx = log.of(EventKind::Tx);
+    ASSERT_EQ(tx.size(), 10u);  // one write per byte
+    EXPECT_GE(tx.back().tMs - tx.front().tMs, 9 * 10 * 1000.0 / 9600 - 0.5);
+}
+
 TEST(CradleSim, WithoutSpeedCheckEverySpeedIsHeard) {
     SimOptions opt;
     opt.checkSpeed = false;  // as behind a relay that does not pass the speed on
