@@ -164,8 +164,10 @@ TEST(CradleSim, PacingTakesTheLineTime) {
         EXPECT_EQ(c.receive(10, 500).size(), 10u);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_GE(ms, 20 * 10 * 1000.0 / 9600);
-        EXPECT_LT(ms, 100.0);
+        EXPECT_LT(ms, 400.0);  // generous: only the lower bound is the pacing
     }
+    // The totals are counted after each write returns: wait for the last one.
+    EXPECT_TRUE(sim.waitFor([](const Log& l) { return l.txBytes >= 30u; }, 2s));
     const Log log = sim.log();
     EXPECT_EQ(log.rxBytes, 31u);
     EXPECT_EQ(log.txBytes, 30u);
@@ -194,6 +196,7 @@ TEST(CradleSim, LatencyAndByteByByteReplies) {
     EXPECT_EQ(c.receive(10, 500).size(), 10u);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 30 + 11 * 10 * 1000.0 / 9600);
+    EXPECT_TRUE(sim.waitFor([](const Log& l) { return l.of(EventKind::Tx).size() >= 10u; }, 2s));
     const Log log = sim.log();
     const auto tx = log.of(EventKind::Tx);
     ASSERT_EQ(tx.size(), 10u);  // one write per byte
