@@ -17,6 +17,9 @@ packages=(
   fonts-dejavu-core
   xvfb
   xauth
+  libzint-dev
+  poppler-utils
+  zbar-tools
 )
 
 missing=()
