@@ -167,3 +167,16 @@ TEST(Template, MissingFileIsReported) {
         EXPECT_EQ(e.text(), u"The report template \"/nonexistent/x.rpt\" is missing.");
     }
 }
+
+TEST(Template, ShippedTemplatesParse) {
+    const QString root = QString::fromLocal8Bit(qgetenv("TB_SOURCE_DIR")) + QStringLiteral("/data/");
+    int reports = 0, labels = 0;
+    for (const char* name : {"Full_Inventory.rpt", "Low_Inventory.rpt", "Comparison.rpt", "NotInInventory.rpt", "NotScanned.rpt",
+                             "Barcodes/Thermal/2x1 Price.rpt", "Barcodes/Thermal/2x1 Plain.rpt", "Barcodes/Sheets/Letter 3x10.rpt",
+                             "Barcodes/Sheets/A4 3x8.rpt"}) {
+        const Template t = load_template(root + QString::fromUtf8(name));
+        (t.is_label() ? labels : reports) += 1;
+    }
+    EXPECT_EQ(reports, 5);
+    EXPECT_EQ(labels, 4);
+}
