@@ -169,7 +169,7 @@ TEST(Template, MissingFileIsReported) {
 }
 
 TEST(Template, ShippedTemplatesParse) {
-    const QString root = QString::fromLocal8Bit(qgetenv("TB_SOURCE_DIR")) + QStringLiteral("/data/");
+    const QString root = QStringLiteral(TB_DATA_DIR "/");
     int reports = 0, labels = 0;
     for (const char* name : {"Full_Inventory.rpt", "Low_Inventory.rpt", "Comparison.rpt", "NotInInventory.rpt", "NotScanned.rpt",
                              "Barcodes/Thermal/2x1 Price.rpt", "Barcodes/Thermal/2x1 Plain.rpt", "Barcodes/Sheets/Letter 3x10.rpt",

@@ -80,7 +80,8 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
 
 std::optional<double> Parse_Label_Quantity(const QString& answer) {
     QByteArray t = answer.trimmed().toUtf8();
-    if (t.startsWith('+')) t.remove(0, 1);
+    // from_chars takes no "+": a plus sign before a number is dropped.
+    if (t.startsWith('+') && !t.startsWith("+-")) t.remove(0, 1);
     // Sign, digits with at most one point, optional exponent: nothing else.
     qsizetype i = 0;
     if (i < t.size() && t[i] == '-') ++i;

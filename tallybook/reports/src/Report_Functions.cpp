@@ -15,6 +15,8 @@ namespace tb {
 
 namespace {
 
+__extension__ typedef __int128 int128;  // exact products of two int64
+
 void to_currency(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     try {
@@ -48,10 +50,10 @@ void money_mul(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, "Type mismatch", -1);
         return;
     }
-    const __int128 p = __int128(sqlite3_value_int64(argv[0])) * sqlite3_value_int64(argv[1]);
-    const __int128 scale = db::Currency::scale;
-    __int128 q = p / scale, r = p % scale;  // truncated toward zero
-    const __int128 twice = (r < 0 ? -r : r) * 2;
+    const int128 p = int128(sqlite3_value_int64(argv[0])) * sqlite3_value_int64(argv[1]);
+    const int128 scale = db::Currency::scale;
+    int128 q = p / scale, r = p % scale;  // truncated toward zero
+    const int128 twice = (r < 0 ? -r : r) * 2;
     if (twice > scale || (twice == scale && (q % 2 != 0))) q += p < 0 ? -1 : 1;
     if (q > std::numeric_limits<sqlite3_int64>::max() || q < std::numeric_limits<sqlite3_int64>::min()) {
         sqlite3_result_error(ctx, "Overflow", -1);

@@ -44,7 +44,7 @@ void Reports_Test::Seed_Stock() {
 
 QStringList Reports_Test::Temp_Files() const { return QDir(home.home()).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name); }
 
-QString Reports_Test::Shipped(const QString& name) { return QString::fromLocal8Bit(qgetenv("TB_SOURCE_DIR")) + QStringLiteral("/data/") + name; }
+QString Reports_Test::Shipped(const QString& name) { return QStringLiteral(TB_DATA_DIR "/") + name; }
 
 QStringList Reports_Test::Rows(const QString& path, const std::string& sql) {
     db::Database db = db::Database::openReadOnly(path.toStdString());

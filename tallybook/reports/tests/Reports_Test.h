@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QStringList>
 #include <memory>

@@ -70,7 +70,7 @@ TEST_F(Label_Database, CancelStopsAHugeRunSilently) {
 }
 
 TEST_F(Label_Database, TemplatesAreListedAndFound) {
-    const QString barcodes = home.home() + u"Barcodes/";
+    const QString barcodes = home.home() + QStringLiteral("Barcodes/");
     for (const char* f : {"Zebra-203/Small.RPT", "Labels/Small.rpt", "Labels/.rpt", "Labels/readme.txt", "Top.rpt", "Labels/deeper/x.rpt"})
         Touch(barcodes + QString::fromUtf8(f));
     QStringList entries;
@@ -81,10 +81,10 @@ TEST_F(Label_Database, TemplatesAreListedAndFound) {
         const char* format;
         QString path;
     } cases[] = {
-        {"Zebra-203 - Small", barcodes + u"Zebra-203/Small.RPT"},  // listed: the real file
-        {"Labels - Small", barcodes + u"Labels/Small.rpt"},
-        {" Labels  -  Other ", barcodes + u"Labels/Other.rpt"},  // not listed: split at the first dash
-        {"Labels - A-B", barcodes + u"Labels/A-B.rpt"},
+        {"Zebra-203 - Small", barcodes + QStringLiteral("Zebra-203/Small.RPT")},  // listed: the real file
+        {"Labels - Small", barcodes + QStringLiteral("Labels/Small.rpt")},
+        {" Labels  -  Other ", barcodes + QStringLiteral("Labels/Other.rpt")},  // not listed: split at the first dash
+        {"Labels - A-B", barcodes + QStringLiteral("Labels/A-B.rpt")},
         {"", QString()},
         {"no dash", QString()},
         {".. - x", QString()},

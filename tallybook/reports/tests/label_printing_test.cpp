@@ -13,7 +13,7 @@ namespace {
 // Decodes the barcodes of every page of a PDF (rasterised at 300 dpi).
 QStringList Pdf_Barcodes(const QString& pdf, const QString& folder) {
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, folder + u"page"});
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf, folder + QStringLiteral("page")});
     raster.waitForFinished(60000);
     QStringList out;
     for (const QString& png : QDir(folder).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
@@ -41,8 +41,8 @@ protected:
     void SetUp() override {
         Reports_Test::SetUp();
         Seed_Stock();
-        ASSERT_TRUE(QDir().mkpath(home.home() + u"Barcodes/Thermal"));
-        ASSERT_TRUE(QFile::copy(Shipped(u"Barcodes/Thermal/2x1 Price.rpt"_qs), home.home() + u"Barcodes/Thermal/2x1 Price.rpt"));
+        ASSERT_TRUE(QDir().mkpath(home.home() + QStringLiteral("Barcodes/Thermal")));
+        ASSERT_TRUE(QFile::copy(Shipped(u"Barcodes/Thermal/2x1 Price.rpt"_qs), home.home() + QStringLiteral("Barcodes/Thermal/2x1 Price.rpt")));
         Common().BarcodePrinter = u"Zebra GK420"_qs;
         Common().LabelFormat = u"Thermal - 2x1 Price"_qs;
     }

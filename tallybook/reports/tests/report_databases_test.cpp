@@ -67,7 +67,7 @@ TEST_F(Report_Databases, FullInventoryTablesAndPdf) {
     Seed_Stock();
     Recorder r;
     const QString path = Create_Full_Inventory_Report(r);
-    ASSERT_EQ(path, home.home() + u"02032007140509.mdb");
+    ASSERT_EQ(path, home.home() + QStringLiteral("02032007140509.mdb"));
     EXPECT_EQ(r.calls, (QStringList{u"Creating Report 0/5"_qs, u"Getting Data from Master Database 1/5"_qs, u"Done 5/5"_qs}));
     EXPECT_EQ(Rows(path, "SELECT Item_Number, Scanner_Qty, Norvik_Qty, Total_Cost, Min FROM Inventory ORDER BY Inventory_ID"),
               (QStringList{u"A100|0|3|3.75|5"_qs, u"B200|0|-|-|1"_qs, u"C300|0|4|-|4"_qs, u"E500|0|2.5|5|-"_qs, u"F600|0|1|1|-"_qs}));
@@ -79,7 +79,7 @@ TEST_F(Report_Databases, FullInventoryTablesAndPdf) {
     cli.waitForFinished(30000);
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(), u"1");
 
-    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), path, home.home() + u"full.pdf");
+    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), path, home.home() + QStringLiteral("full.pdf"));
     EXPECT_TRUE(text.contains(u"Full Inventory Report"));
     EXPECT_TRUE(Has(text, "A100\\s+Hammer\\s+ACME\\s+A1\\s+3\\s+1.25\\s+2.50\\s+3.00\\s+5\\s+10\\s+3.75\\s+heavy"));
     EXPECT_TRUE(Has(text, "E500\\s+Tape\\s+ACME\\s+B2\\s+2.5\\s+2.00\\s+10.00\\s+5.00"));
@@ -98,7 +98,7 @@ TEST_F(Report_Databases, NoActiveItemsGiveNoHeaderRow) {
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(Rows(path, "SELECT * FROM Inventory").isEmpty());
     EXPECT_TRUE(Rows(path, "SELECT * FROM Header_Info").isEmpty());
-    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), path, home.home() + u"empty.pdf");
+    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), path, home.home() + QStringLiteral("empty.pdf"));
     EXPECT_TRUE(text.contains(u"No items."));
     EXPECT_TRUE(text.contains(u"Total retail value: 0.00"));
     QFile::remove(path);
@@ -110,7 +110,7 @@ TEST_F(Report_Databases, LowInventoryTakesMinAtOrAboveQty) {
     const QString path = Create_Low_Inventory_Report(r);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(Rows(path, "SELECT Item_Number FROM Inventory ORDER BY Inventory_ID"), (QStringList{u"A100"_qs, u"C300"_qs}));
-    const QString text = Render(Shipped(u"Low_Inventory.rpt"_qs), path, home.home() + u"low.pdf");
+    const QString text = Render(Shipped(u"Low_Inventory.rpt"_qs), path, home.home() + QStringLiteral("low.pdf"));
     EXPECT_TRUE(text.contains(u"Low Inventory Report"));
     EXPECT_TRUE(Has(text, "A100\\s+Hammer\\s+ACME\\s+A1\\s+3\\s+5\\s+10\\s+7"));
     EXPECT_TRUE(Has(text, "C300\\s+Saw\\s+TOOLCO\\s+A2\\s+4\\s+4\\s+8\\s+4"));
@@ -134,15 +134,15 @@ TEST_F(Report_Databases, ComparisonSplitsCountedAndUncounted) {
     // F600 is described "Compare-Delete" but was not counted: it stays.
     EXPECT_EQ(Rows(path, "SELECT Item_Number FROM Not_Scanned ORDER BY Not_Scanned_ID"), (QStringList{u"B200"_qs, u"C300"_qs, u"F600"_qs}));
 
-    const QString cmp = Render(Shipped(u"Comparison.rpt"_qs), path, home.home() + u"cmp.pdf");
+    const QString cmp = Render(Shipped(u"Comparison.rpt"_qs), path, home.home() + QStringLiteral("cmp.pdf"));
     EXPECT_TRUE(Has(cmp, "a100\\s+Hammer\\s+A1\\s+4\\s+3\\s+\\+1\\s+1.25\\s+1.25\\s+2.50\\s+ACME"));
     EXPECT_TRUE(Has(cmp, "E500\\s+Tape\\s+B2\\s+2.5\\s+2.5\\s+0\\s+2.00\\s+0.00"));
     EXPECT_TRUE(Has(cmp, "Total\\s+6.5\\s+5.5\\s+\\+1\\s+1.25"));
     EXPECT_TRUE(cmp.contains(u"Items counted: 2"));
-    const QString nii = Render(Shipped(u"NotInInventory.rpt"_qs), path, home.home() + u"nii.pdf");
+    const QString nii = Render(Shipped(u"NotInInventory.rpt"_qs), path, home.home() + QStringLiteral("nii.pdf"));
     EXPECT_TRUE(Has(nii, "D400\\s+Old drill\\s+TOOLCO\\s+C1\\s+1"));
     EXPECT_TRUE(Has(nii, "Total\\s+3"));
-    const QString ns = Render(Shipped(u"NotScanned.rpt"_qs), path, home.home() + u"ns.pdf");
+    const QString ns = Render(Shipped(u"NotScanned.rpt"_qs), path, home.home() + QStringLiteral("ns.pdf"));
     EXPECT_TRUE(Has(ns, "F600\\s+Compare-Delete\\s+C2\\s+ACME\\s+1\\s+1.00\\s+1.00"));
     EXPECT_TRUE(Has(ns, "Total\\s+5\\s+1.00"));
     EXPECT_TRUE(ns.contains(u"Items: 3"));
@@ -161,21 +161,21 @@ TEST_F(Report_Databases, AFailedStepStopsAndDeletesTheFile) {
 
 TEST_F(Report_Databases, TakenNamesGetASuffixAndAreNeverTouched) {
     Seed_Stock();
-    const QString base = home.home() + u"02032007140509";
-    QFile f(base + u".mdb");
+    const QString base = home.home() + QStringLiteral("02032007140509");
+    QFile f(base + QStringLiteral(".mdb"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not mine");
     f.close();
     Recorder r;
     const QString second = Create_Full_Inventory_Report(r);
-    EXPECT_EQ(second, base + u"_2.mdb");
+    EXPECT_EQ(second, base + QStringLiteral("_2.mdb"));
     for (int n = 3; n <= 9; ++n) {
         QFile g(base + QStringLiteral("_%1.mdb").arg(n));
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     }
     Expect_Log_Error(QStringLiteral("Could not create the temporary database %1_9.mdb: File exists").arg(base), u"Create_Report_Database"_qs);
     EXPECT_EQ(Create_Low_Inventory_Report(r), QString());
-    QFile back(base + u".mdb");
+    QFile back(base + QStringLiteral(".mdb"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "not mine");
 }

@@ -89,7 +89,7 @@ TEST_F(Runner, FailuresAreLoggedOnce) {
         QString error;
     } cases[] = {
         {QString(), Shipped(u"Full_Inventory.rpt"_qs), u"The report database \"\" is missing."_qs},
-        {db, home.home() + u"Missing.rpt", QStringLiteral("The report template \"%1Missing.rpt\" is missing.").arg(home.home())},
+        {db, home.home() + QStringLiteral("Missing.rpt"), QStringLiteral("The report template \"%1Missing.rpt\" is missing.").arg(home.home())},
     };
     for (const Case& c : cases) {
         Expect_Run(false);
@@ -98,13 +98,13 @@ TEST_F(Runner, FailuresAreLoggedOnce) {
         prompts.verify();
     }
     // A file that a former engine wrote is refused, not misread.
-    const QString foreign = home.home() + u"Old.rpt";
+    const QString foreign = home.home() + QStringLiteral("Old.rpt");
     QFile f(foreign);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0", 11));
     f.close();
     Expect_Run(true);
-    Expect_Log_Error(foreign + u" is a binary file, not a text template; replace it with a text template.", u"Activate_Preview_Report"_qs);
+    Expect_Log_Error(foreign + QStringLiteral(" is a binary file, not a text template; replace it with a text template."), u"Activate_Preview_Report"_qs);
     Run(db, true, foreign, QString());
     QFile::remove(db);
 }
@@ -140,7 +140,7 @@ TEST_F(Runner, PreviewOpensMaximisedAndRunsOnce) {
 
 TEST_F(Runner, PreviewSavesAPdf) {
     const QString db = Full_Report();
-    const QString out = home.home() + u"saved.pdf";
+    const QString out = home.home() + QStringLiteral("saved.pdf");
     prompts.expectModal<frm_Preview_Report>([](frm_Preview_Report& w) {
         Wait_For_Run(w);
         w.Save_Pdf->trigger();
