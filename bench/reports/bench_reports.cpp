@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
     const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
     {
         db::Database stock = db::Database::createNew(stock_path.toStdString());
-        stock.exec(tb::Stock_Database_Ddl());
         tb::Sample_Stock_Options o;
         o.items = items;
         tb::Generate_Sample_Stock(stock, o);
@@ -75,7 +74,9 @@ int main(int argc, char** argv) {
     schema.start(QStringLiteral("sqlite3"), {report_db, QStringLiteral(".schema")});
     schema.waitForFinished(-1);
     const QString floor_db = dir.filePath(QStringLiteral("floor.mdb"));
-    const QString script = QString::fromUtf8(schema.readAllStandardOutput()) +
+    QStringList ddl = QString::fromUtf8(schema.readAllStandardOutput()).split(u'\n');
+    ddl.removeIf([](const QString& l) { return l.contains(u"sqlite_sequence"); });  // made by AUTOINCREMENT itself
+    const QString script = ddl.join(u'\n') +
                            QStringLiteral(
                                "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;\n"
                                "ATTACH 'file:%1?mode=ro' AS stock;\n"

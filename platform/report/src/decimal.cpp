@@ -110,11 +110,12 @@ Decimal Decimal::trimmed() const {
 std::string Decimal::write(const std::string& point, const std::string& group, bool plus_sign) const {
     std::string all = digits;
     if (all.size() <= std::size_t(scale)) all.insert(0, std::size_t(scale) + 1 - all.size(), '0');
-    std::string whole = all.substr(0, all.size() - std::size_t(scale));
-    std::string frac = all.substr(all.size() - std::size_t(scale));
+    const auto point_at = all.end() - scale;
+    const std::string whole(all.begin(), point_at);
+    const std::string frac(point_at, all.end());
     std::string out;
-    if (negative && !is_zero()) out = "-";
-    else if (plus_sign && !is_zero()) out = "+";
+    if (negative && !is_zero()) out.push_back('-');
+    else if (plus_sign && !is_zero()) out.push_back('+');
     if (group.empty()) {
         out += whole;
     } else {
