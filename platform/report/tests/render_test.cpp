@@ -191,3 +191,26 @@ TEST_F(Render, AnEmptyLabelRunPrintsNothing) {
     auto doc = Document::prepare(parse_template(label_template, QStringLiteral("t.rpt")), db);
     EXPECT_EQ(doc->page_count(203), 0);
 }
+
+TEST_F(Render, SheetsPlaceLabelsAcrossThenDown) {
+    std::string rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 31)"
+                       " INSERT INTO Barcode_Data (Item_Number, Description, Standard_Price, List_Price) SELECT printf('S%03d', i), 'Item', 10000, 20000 FROM n;";
+    const QString db = label_db(rows.c_str());
+    for (const char* name : {"Letter 3x10.rpt", "A4 3x8.rpt"}) {
+        const QString tpl = QStringLiteral(TB_DATA_DIR "/Barcodes/Sheets/") + QString::fromUtf8(name);
+        const QString out = file("sheet.pdf");
+        const Outcome o = render_pdf(tpl, db, out);
+        ASSERT_TRUE(o.is_ok()) << o.text.toStdString();
+        QStringList codes = pdf_barcodes(out);
+        codes.sort();
+        ASSERT_EQ(codes.size(), 31) << name;
+        EXPECT_EQ(codes.first(), u"S001");
+        EXPECT_EQ(codes.last(), u"S031");
+        const QString text = pdf_text(out);
+        EXPECT_TRUE(text.contains(u"List 2.00")) << name;
+        EXPECT_TRUE(text.contains(u"1.00")) << name;
+    }
+    // 30 labels a Letter sheet: the 31st starts a second page.
+    auto doc = Document::prepare(load_template(QStringLiteral(TB_DATA_DIR "/Barcodes/Sheets/Letter 3x10.rpt")), db);
+    EXPECT_EQ(doc->page_count(300), 2);
+}
