@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,4 +214,18 @@ TEST_F(Render, SheetsPlaceLabelsAcrossThenDown) {
     // 30 labels a Letter sheet: the 31st starts a second page.
     auto doc = Document::prepare(load_template(QStringLiteral(TB_DATA_DIR "/Barcodes/Sheets/Letter 3x10.rpt")), db);
     EXPECT_EQ(doc->page_count(300), 2);
+}
+
+TEST_F(Render, CancelStopsBetweenPages) {
+    const QString db = label_db("INSERT INTO Barcode_Data (Item_Number) VALUES ('A'), ('B'), ('C');");
+    struct Cancel_After_First_Page : Run_Monitor {
+        int pages = 0;
+        void yield() override { ++pages; }
+        bool cancelled() const override { return pages >= 1; }
+    } cancel;
+    auto doc = Document::prepare(parse_template(label_template, QStringLiteral("t.rpt")), db);
+    QPdfWriter writer(file("cancelled.pdf"));
+    const Outcome o = doc->print(writer, nullptr, &cancel);
+    EXPECT_EQ(o.kind, Outcome::Kind::Cancelled);
+    EXPECT_EQ(cancel.pages, 1);
 }

@@ -19,7 +19,12 @@ Run_Progress::Run_Progress(QWidget* parent, const QString& label) : dialog_(labe
 Run_Progress::~Run_Progress() { dialog_.close(); }
 
 void Run_Progress::yield() {
-    if (!dialog_.isVisible() && clock_.elapsed() >= dialog_.minimumDuration()) dialog_.show();
+    // Queries call in every thousand steps: a turn of the event loop every
+    // 20 ms is enough to repaint and to see a Cancel click.
+    const qint64 now = clock_.elapsed();
+    if (now - last_yield_ < 20) return;
+    last_yield_ = now;
+    if (!dialog_.isVisible() && now >= dialog_.minimumDuration()) dialog_.show();
     if (dialog_.isVisible())
         QCoreApplication::processEvents();
     else

@@ -25,6 +25,7 @@ public:
 private:
     QProgressDialog dialog_;
     QElapsedTimer clock_;
+    qint64 last_yield_ = -1000;
 };
 
 }  // namespace tb
