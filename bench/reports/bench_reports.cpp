@@ -141,11 +141,11 @@ int main(int argc, char** argv) {
         }
     }
     const double render_floor = seconds(t);
-    std::printf("%-34s %9.3f s %9s\n", "  of which queries and formatting", prepare, "");
     char note[160];
     std::snprintf(note, sizeof note, "(%d rows, %d pages, %.1f pages/s; floor: plain text lines, %.1f MB vs %.1f MB)", rows, pages,
                   pages / render, QFileInfo(pdf).size() / 1e6, QFileInfo(floor_pdf).size() / 1e6);
     row("render PDF at 600 dpi", render, render_floor, note);
+    std::printf("%-34s %9.3f s %9s\n", "  of which queries and formatting", prepare, "");
     QFile::remove(report_db);
     return 0;
 }
