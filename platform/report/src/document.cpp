@@ -84,9 +84,9 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
     const Template& tt = doc->template_;
 
     if (!tt.is_label()) {
-        const Report_Spec& s = tt.report();
+        const Report_Def& s = tt.report();
         d.rows = db.query(s.data.query, s.data.line, s.data.money);
-        for (const Scalar_Spec& sc : s.scalars) {
+        for (const Scalar_Def& sc : s.scalars) {
             Result_Set r = db.query(sc.query, sc.line, {});
             Value v = r.rows.empty() || r.columns.isEmpty() ? Value::null() : r.rows.front().front();
             if (v.is_null()) v = default_value(sc.default_value);
@@ -94,7 +94,7 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
         }
         const Result_Set& rs = d.rows;
         std::vector<int> index;
-        for (const Column_Spec& c : s.columns) {
+        for (const Column_Def& c : s.columns) {
             const int i = rs.column_index(c.field);
             if (i < 0)
                 throw Error(at_line(t.path, c.line,
@@ -126,7 +126,7 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
         };
 
         Prepared_Report& pr = d.report;
-        pr.spec = &s;
+        pr.def = &s;
         pr.title = s.title;
         pr.now = d.now;
         pr.cells.reserve(rs.rows.size());
@@ -144,12 +144,12 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
         }
         pr.totals.assign(s.columns.size(), QString());
         for (std::size_t c = 0; c < s.columns.size(); ++c) {
-            const Column_Spec& col = s.columns[c];
+            const Column_Def& col = s.columns[c];
             try {
-                if (col.total == Column_Spec::Total::Sum) {
+                if (col.total == Column_Def::Total::Sum) {
                     pr.totals[c] = format_value(column_sum(rs, index[c], col.field), col.format, s.style);
                     pr.has_totals = true;
-                } else if (col.total == Column_Spec::Total::Count) {
+                } else if (col.total == Column_Def::Total::Count) {
                     pr.totals[c] = QString::number(non_null_count(rs, index[c]));
                     pr.has_totals = true;
                 }
@@ -162,7 +162,7 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
             pr.summary.push_back(expand_at(line, [&](const Text_Piece& p) { return lookup(p, 0, 0); }));
         // Headers and footers are expanded per page; try them once now so an
         // unknown name fails before anything is painted.
-        for (const Band_Spec* b : {&s.header, &s.footer})
+        for (const Band_Def* b : {&s.header, &s.footer})
             for (const Text_Template* tpl : {&b->left, &b->center, &b->right})
                 expand_at(*tpl, [&](const Text_Piece& p) { return lookup(p, 1, 1); });
         pr.band_text = [lookup, &s](const Text_Template& tpl, int page, int pages) {
@@ -171,7 +171,7 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
         return doc;
     }
 
-    const Label_Spec& s = tt.label();
+    const Label_Def& s = tt.label();
     d.rows = db.query(s.data.query, s.data.line, s.data.money);
     const Result_Set& rs = d.rows;
     int code_column = -1;
@@ -198,15 +198,15 @@ std::unique_ptr<Document> Document::prepare(const Template& t, const QString& db
             throw Error(at_line(t.path, tpl.line, e.text()));
         }
     };
-    for (const Label_Text_Spec& text : s.texts) expand_at(text.value);  // names checked even without rows
+    for (const Label_Text_Def& text : s.texts) expand_at(text.value);  // names checked even without rows
 
     Prepared_Labels& pl = d.labels;
-    pl.spec = &s;
+    pl.def = &s;
     pl.labels.reserve(rs.rows.size());
     for (const auto& row : rs.rows) {
         current = &row;
         Prepared_Label l;
-        for (const Label_Text_Spec& text : s.texts) l.texts.push_back(expand_at(text.value));
+        for (const Label_Text_Def& text : s.texts) l.texts.push_back(expand_at(text.value));
         if (code_column >= 0) {
             const Value& v = row[std::size_t(code_column)];
             l.barcode_value = v.kind == Value::Kind::Text ? v.text : format_value(v, Format{}, s.style);

@@ -19,12 +19,12 @@ Qt::Alignment qt_align(Align a) {
 class Label_Layout : public Layout {
 public:
     Label_Layout(const Prepared_Labels& d, QPaintDevice& metrics, double dpi) : d_(d), metrics_(metrics), dpi_(dpi), mm_(dpi / 25.4) {
-        const Label_Spec& s = *d.spec;
+        const Label_Def& s = *d.def;
         per_page_ = s.sheet ? s.columns * s.rows : 1;
         const int n = int(d.labels.size());
         pages_ = (n + per_page_ - 1) / per_page_;
         if (s.barcode) {
-            const Barcode_Spec& b = *s.barcode;
+            const Barcode_Def& b = *s.barcode;
             for (auto it = d.codes.begin(); it != d.codes.end(); ++it) {
                 int m = 0;
                 if (it.value()) m = fit_module_dots(it.value()->modules, std::floor(b.box.w * mm_), dpi_, b.module_mm, b.min_module_mm);
@@ -49,7 +49,7 @@ public:
     QStringList warnings() const override { return warnings_; }
 
     void paint_page(int page, QPainter& p) override {
-        const Label_Spec& s = *d_.spec;
+        const Label_Def& s = *d_.def;
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::black);
@@ -69,14 +69,14 @@ private:
     QRectF box(const Box_Mm& b, QPointF at) const { return QRectF(at.x() + b.x * mm_, at.y() + b.y * mm_, b.w * mm_, b.h * mm_); }
 
     QFont font(double size, bool bold) const {
-        QFont f(d_.spec->font.family);
+        QFont f(d_.def->font.family);
         f.setPointSizeF(size);
         f.setBold(bold);
         return f;
     }
 
     void paint_label(QPainter& p, const Prepared_Label& l, QPointF at) {
-        const Label_Spec& s = *d_.spec;
+        const Label_Def& s = *d_.def;
         if (s.outline) {
             QPen pen(Qt::black);
             pen.setWidthF(0.1 * mm_);
@@ -86,7 +86,7 @@ private:
         }
         if (s.barcode) paint_barcode(p, *s.barcode, l, at);
         for (std::size_t i = 0; i < s.texts.size(); ++i) {
-            const Label_Text_Spec& t = s.texts[i];
+            const Label_Text_Def& t = s.texts[i];
             const QRectF r = box(t.box, at);
             QFont f = font(t.size, t.bold);
             if (t.shrink) {
@@ -99,7 +99,7 @@ private:
         }
     }
 
-    void paint_barcode(QPainter& p, const Barcode_Spec& b, const Prepared_Label& l, QPointF at) {
+    void paint_barcode(QPainter& p, const Barcode_Def& b, const Prepared_Label& l, QPointF at) {
         const QRectF r = box(b.box, at);
         const int m = module_dots_.value(l.barcode_value);
         if (m == 0 || !l.code || !*l.code) {

@@ -16,7 +16,7 @@ namespace report {
 
 // Everything a report page shows, already formatted (device independent).
 struct Prepared_Report {
-    const Report_Spec* spec = nullptr;
+    const Report_Def* def = nullptr;
     QString title;
     QDateTime now;
     std::vector<std::vector<QString>> cells;  // [row][column]
@@ -34,7 +34,7 @@ struct Prepared_Label {
 };
 
 struct Prepared_Labels {
-    const Label_Spec* spec = nullptr;
+    const Label_Def* def = nullptr;
     std::vector<Prepared_Label> labels;
     QHash<QString, std::optional<Code128>> codes;
 };

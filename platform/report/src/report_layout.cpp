@@ -20,7 +20,7 @@ class Report_Layout : public Layout {
 public:
     Report_Layout(const Prepared_Report& d, QPaintDevice& metrics, QSizeF paint_px, double dpi)
         : d_(d), size_(paint_px), mm_(dpi / 25.4) {
-        const Report_Spec& s = *d.spec;
+        const Report_Def& s = *d.def;
         font_ = QFont(s.font.family);
         font_.setPointSizeF(s.font.size);
         bold_ = font_;
@@ -34,9 +34,9 @@ public:
         per_page_ = std::max(1, int(std::floor((body_bottom - body_top_) / line_)));
 
         double shares = 0;
-        for (const Column_Spec& c : s.columns) shares += c.width;
+        for (const Column_Def& c : s.columns) shares += c.width;
         double x = 0;
-        for (const Column_Spec& c : s.columns) {
+        for (const Column_Def& c : s.columns) {
             const double w = size_.width() * c.width / shares;
             x_.push_back(x);
             w_.push_back(w);
@@ -51,7 +51,7 @@ public:
     int page_count() const override { return pages_; }
 
     void paint_page(int page, QPainter& p) override {
-        const Report_Spec& s = *d_.spec;
+        const Report_Def& s = *d_.def;
         p.save();
         p.setPen(Qt::black);
         // Page header
@@ -113,7 +113,7 @@ private:
                    fm.elidedText(text, Qt::ElideRight, w));
     }
 
-    void band(QPainter& p, const Band_Spec& b, int page, double y) {
+    void band(QPainter& p, const Band_Def& b, int page, double y) {
         const QRectF r(0, y, size_.width(), line_);
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         if (!b.left.empty()) p.drawText(r, flags | Qt::AlignLeft, d_.band_text(b.left, page + 1, pages_));
@@ -139,11 +139,11 @@ std::unique_ptr<Layout> make_report_layout(const Prepared_Report& data, QPaintDe
 
 QPageLayout wanted_page_layout(const Template& t, const QPageSize& device_default) {
     if (t.is_label()) {
-        const Label_Spec& l = t.label();
+        const Label_Def& l = t.label();
         const QPageSize size = l.sheet ? l.sheet_size : QPageSize(l.label_mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
         return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
-    const Report_Spec& r = t.report();
+    const Report_Def& r = t.report();
     const QPageSize size = r.page.printer ? device_default : r.page.size;
     const QMarginsF m(r.margins_mm[3], r.margins_mm[0], r.margins_mm[1], r.margins_mm[2]);
     return QPageLayout(size, r.orientation, m, QPageLayout::Millimeter);

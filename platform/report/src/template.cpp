@@ -166,8 +166,8 @@ public:
         return t;
     }
 
-    Font_Spec font(const QString& text, int line) const {
-        Font_Spec f;
+    Font_Def font(const QString& text, int line) const {
+        Font_Def f;
         QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
         const QByteArray last = words.last().toUtf8();
@@ -242,9 +242,9 @@ public:
         if (unquote(e.value, e.line) != u"1") fail(e.line, QStringLiteral("unsupported format \"%1\" (this program reads format 1)").arg(e.value));
     }
 
-    Data_Spec data(const Section& s, bool query_required) const {
+    Data_Def data(const Section& s, bool query_required) const {
         auto k = keys(s, {"query", "money"}, query_required ? std::initializer_list<const char*>{"query"} : std::initializer_list<const char*>{});
-        Data_Spec d;
+        Data_Def d;
         d.query = value(k, "query");
         d.line = line_of(k, "query", s.line);
         for (const QString& m : value(k, "money").split(u',', Qt::SkipEmptyParts)) d.money << m.trimmed();
@@ -252,9 +252,9 @@ public:
         return d;
     }
 
-    Report_Spec report(const std::vector<Section>& sections) const {
+    Report_Def report(const std::vector<Section>& sections) const {
         check_order(sections, {"report", "data", "scalar", "page_header", "page_footer", "columns", "summary"}, {"scalar"});
-        Report_Spec r;
+        Report_Def r;
         r.header.left = text_template(QStringLiteral("{title}"), 0);
         r.header.right = text_template(QStringLiteral("Printed {now|date:yyyy-MM-dd HH:mm}"), 0);
         r.footer.center = text_template(QStringLiteral("Page {page} of {pages}"), 0);
@@ -293,7 +293,7 @@ public:
                 have_data = true;
             } else if (s.name == u"scalar") {
                 auto k = keys(s, {"name", "query", "default"}, {"name", "query"});
-                Scalar_Spec sc;
+                Scalar_Def sc;
                 sc.name = value(k, "name");
                 sc.query = value(k, "query");
                 sc.line = line_of(k, "query", s.line);
@@ -303,13 +303,13 @@ public:
                 if (!parse_text_template(QStringLiteral("{%1}").arg(sc.name), 0, probe, err) || probe.pieces.size() != 1 ||
                     !probe.pieces[0].argument.isEmpty())
                     fail(line_of(k, "name", s.line), QStringLiteral("bad scalar name \"%1\"").arg(sc.name));
-                for (const Scalar_Spec& other : r.scalars)
+                for (const Scalar_Def& other : r.scalars)
                     if (other.name.compare(sc.name, Qt::CaseInsensitive) == 0)
                         fail(line_of(k, "name", s.line), QStringLiteral("duplicate scalar name \"%1\"").arg(sc.name));
                 r.scalars.push_back(sc);
             } else if (s.name == u"page_header" || s.name == u"page_footer") {
                 auto k = keys(s, {"left", "center", "right"});
-                Band_Spec b;
+                Band_Def b;
                 b.left = text_template(value(k, "left"), line_of(k, "left", s.line));
                 b.center = text_template(value(k, "center"), line_of(k, "center", s.line));
                 b.right = text_template(value(k, "right"), line_of(k, "right", s.line));
@@ -319,7 +319,7 @@ public:
                     const QStringList f = e.value.split(u'|');
                     if (f.size() < 3 || f.size() > 6)
                         fail(e.line, QStringLiteral("a column is field | heading | width | align | format | total, found \"%1\"").arg(e.value));
-                    Column_Spec c;
+                    Column_Def c;
                     c.line = e.line;
                     c.field = f[0].trimmed();
                     if (c.field.isEmpty()) fail(e.line, QStringLiteral("a column without a field"));
@@ -329,8 +329,8 @@ public:
                     if (f.size() > 4) c.format = format(f[4], e.line);
                     if (f.size() > 5) {
                         const QString t = f[5].trimmed().toLower();
-                        if (t == u"sum") c.total = Column_Spec::Total::Sum;
-                        else if (t == u"count") c.total = Column_Spec::Total::Count;
+                        if (t == u"sum") c.total = Column_Def::Total::Sum;
+                        else if (t == u"count") c.total = Column_Def::Total::Count;
                         else if (t != u"none" && !t.isEmpty()) fail(e.line, QStringLiteral("bad total \"%1\" (none, sum or count)").arg(f[5].trimmed()));
                     }
                     r.columns.push_back(c);
@@ -345,9 +345,9 @@ public:
         return r;
     }
 
-    Label_Spec label(const std::vector<Section>& sections) const {
+    Label_Def label(const std::vector<Section>& sections) const {
         check_order(sections, {"label", "data", "barcode", "text"}, {"text"});
-        Label_Spec l;
+        Label_Def l;
         l.font.size = 8;
         l.data.query = QStringLiteral("SELECT * FROM Barcode_Data ORDER BY Barcode_ID");
         l.data.line = sections.front().line;
@@ -384,7 +384,7 @@ public:
                     l.origin_mm = pair(value(k, "origin"), line_of(k, "origin", s.line), "origin", true, false);
                 }
             } else if (s.name == u"data") {
-                const Data_Spec d = data(s, false);
+                const Data_Def d = data(s, false);
                 if (!d.query.isEmpty()) {
                     l.data.query = d.query;
                     l.data.line = d.line;
@@ -392,7 +392,7 @@ public:
                 l.data.money = d.money;
             } else if (s.name == u"barcode") {
                 auto k = keys(s, {"field", "symbology", "box_mm", "module_mm", "min_module_mm", "hrt", "hrt_size"}, {"box_mm"});
-                Barcode_Spec b;
+                Barcode_Def b;
                 b.line = s.line;
                 b.field = value(k, "field", b.field);
                 const QString sym = value(k, "symbology", QStringLiteral("code128")).toLower();
@@ -409,7 +409,7 @@ public:
                 l.barcode = b;
             } else if (s.name == u"text") {
                 auto k = keys(s, {"value", "box_mm", "size", "bold", "align", "fit"}, {"value", "box_mm"});
-                Label_Text_Spec t;
+                Label_Text_Def t;
                 t.value = text_template(value(k, "value"), line_of(k, "value", s.line));
                 t.box = box(value(k, "box_mm"), line_of(k, "box_mm", s.line));
                 t.size = l.font.size;
@@ -431,8 +431,8 @@ public:
         Template t;
         t.path = path_;
         const Section& first = sections.front();
-        if (first.name == u"report") t.spec = report(sections);
-        else if (first.name == u"label") t.spec = label(sections);
+        if (first.name == u"report") t.def = report(sections);
+        else if (first.name == u"label") t.def = label(sections);
         else fail(first.line, QStringLiteral("the first section must be [report] or [label], found [%1]").arg(first.name));
         return t;
     }

@@ -45,7 +45,7 @@ QString error_of(const std::string& text) {
 TEST(Template, ReadsAReport) {
     const Template t = parse_template(good_report, QStringLiteral("t.rpt"));
     ASSERT_FALSE(t.is_label());
-    const Report_Spec& r = t.report();
+    const Report_Def& r = t.report();
     EXPECT_EQ(r.title, u"Stock \"now\"");
     EXPECT_EQ(r.orientation, QPageLayout::Landscape);
     EXPECT_DOUBLE_EQ(r.margins_mm[3], 8);
@@ -58,7 +58,7 @@ TEST(Template, ReadsAReport) {
     ASSERT_EQ(r.scalars.size(), 1u);
     ASSERT_EQ(r.columns.size(), 2u);
     EXPECT_EQ(r.columns[1].align, Align::Right);
-    EXPECT_EQ(r.columns[1].total, Column_Spec::Total::Sum);
+    EXPECT_EQ(r.columns[1].total, Column_Def::Total::Sum);
     EXPECT_EQ(r.columns[1].format.kind, Format::Kind::Qty);
     EXPECT_EQ(r.columns[1].line, 20);
     ASSERT_EQ(r.summary.size(), 1u);
@@ -85,7 +85,7 @@ TEST(Template, ReadsALabelSheet) {
         "[text]\nvalue = {Standard_Price|currency}\nbox_mm = 27 19.5 21.8 5\nbold = yes\nalign = right\n",
         QStringLiteral("l.rpt"));
     ASSERT_TRUE(t.is_label());
-    const Label_Spec& l = t.label();
+    const Label_Def& l = t.label();
     EXPECT_TRUE(l.sheet);
     EXPECT_EQ(l.columns, 3);
     EXPECT_EQ(l.rows, 10);

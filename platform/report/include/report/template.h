@@ -31,29 +31,29 @@ namespace report {
 
 enum class Align { Left, Right, Center };
 
-struct Font_Spec {
+struct Font_Def {
     QString family = QStringLiteral("DejaVu Sans");
     double size = 9.0;  // points
 };
 
-struct Data_Spec {
+struct Data_Def {
     QString query;
     int line = 0;
     QStringList money;  // result columns that hold ten-thousandths
 };
 
-struct Scalar_Spec {
+struct Scalar_Def {
     QString name;
     QString query;
     int line = 0;
     QString default_value;
 };
 
-struct Band_Spec {  // page header or footer
+struct Band_Def {  // page header or footer
     Text_Template left, center, right;
 };
 
-struct Column_Spec {
+struct Column_Def {
     QString field;
     QString heading;
     double width = 1;
@@ -63,23 +63,23 @@ struct Column_Spec {
     int line = 0;
 };
 
-struct Page_Spec {
+struct Page_Def {
     bool printer = false;  // the device's own paper
     QPageSize size;
 };
 
-struct Report_Spec {
+struct Report_Def {
     QString title;
-    Page_Spec page;
+    Page_Def page;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double margins_mm[4] = {10, 10, 10, 10};  // top right bottom left
-    Font_Spec font;
+    Font_Def font;
     Number_Style style;
     QString empty_text = QStringLiteral("No items.");
-    Data_Spec data;
-    std::vector<Scalar_Spec> scalars;
-    Band_Spec header, footer;
-    std::vector<Column_Spec> columns;
+    Data_Def data;
+    std::vector<Scalar_Def> scalars;
+    Band_Def header, footer;
+    std::vector<Column_Def> columns;
     std::vector<Text_Template> summary;
 };
 
@@ -87,7 +87,7 @@ struct Box_Mm {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
-struct Barcode_Spec {
+struct Barcode_Def {
     QString field = QStringLiteral("Item_Number");
     Box_Mm box;
     int line = 0;
@@ -97,7 +97,7 @@ struct Barcode_Spec {
     double hrt_size = 6;
 };
 
-struct Label_Text_Spec {
+struct Label_Text_Def {
     Text_Template value;
     Box_Mm box;
     double size = 8;
@@ -106,8 +106,8 @@ struct Label_Text_Spec {
     bool shrink = false;  // else elide
 };
 
-struct Label_Spec {
-    Font_Spec font;
+struct Label_Def {
+    Font_Def font;
     Number_Style style;
     bool outline = false;
     bool sheet = false;      // else roll: one label per page
@@ -115,17 +115,17 @@ struct Label_Spec {
     QPageSize sheet_size;    // sheet only
     int columns = 1, rows = 1;
     QSizeF pitch_mm, origin_mm;
-    Data_Spec data;
-    std::optional<Barcode_Spec> barcode;
-    std::vector<Label_Text_Spec> texts;
+    Data_Def data;
+    std::optional<Barcode_Def> barcode;
+    std::vector<Label_Text_Def> texts;
 };
 
 struct Template {
     QString path;
-    std::variant<Report_Spec, Label_Spec> spec;
-    bool is_label() const { return std::holds_alternative<Label_Spec>(spec); }
-    const Report_Spec& report() const { return std::get<Report_Spec>(spec); }
-    const Label_Spec& label() const { return std::get<Label_Spec>(spec); }
+    std::variant<Report_Def, Label_Def> def;
+    bool is_label() const { return std::holds_alternative<Label_Def>(def); }
+    const Report_Def& report() const { return std::get<Report_Def>(def); }
+    const Label_Def& label() const { return std::get<Label_Def>(def); }
 };
 
 // Parses template text; `path` only names the file in messages. Throws Error.
