@@ -29,6 +29,9 @@ std::unique_ptr<Temp_Database> Temp_Database::Create(const QDateTime& when) {
         try {
             auto scratch = std::make_unique<db::ScratchDatabase>(path.toStdString());
             try {
+                // A copy of the stock: readable by its owner only.
+                if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                    throw db::Error("The file permissions could not be set.");
                 // A statement that fails inside the build must roll back
                 // cleanly, which a missing journal does not promise.
                 scratch->db().exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;");

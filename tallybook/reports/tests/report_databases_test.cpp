@@ -179,3 +179,13 @@ TEST_F(Report_Databases, TakenNamesGetASuffixAndAreNeverTouched) {
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "not mine");
 }
+
+TEST_F(Report_Databases, TemporaryFilesAreTheOwnersOnly) {
+    Seed_Stock();
+    Recorder r;
+    const QString path = Create_Low_Inventory_Report(r);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    QFile::remove(path);
+}
