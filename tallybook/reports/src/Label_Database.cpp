@@ -95,10 +95,12 @@ QString Create_Barcode_Reports(std::int16_t selector, const QString& item, doubl
             const double k = Round_Half_Even(quantity);
             db::Statement source = db.prepare(std::string(Source_Columns) + "Qty FROM stock.Inventory WHERE Item_Number = ?1 LIMIT 1");
             source.bind(1, item.toStdString());
-            if (!source.step()) {
-                error = QStringLiteral("Item %1 was not found; no labels were printed.").arg(item);
-            } else if (k > 0) {
-                writer.write(source, k);
+            // Below one half there is nothing to print, found or not.
+            if (k > 0) {
+                if (!source.step())
+                    error = QStringLiteral("Item %1 was not found; no labels were printed.").arg(item);
+                else
+                    writer.write(source, k);
             }
         }
         if (error.isEmpty()) transaction.commit();

@@ -42,6 +42,7 @@ TEST_F(Label_Database, SelectorsAndCounts) {
         {One_Item, "D400", 1, {"D400"}},  // inactive items too
         {One_Item, "A100", 0.4, {}},
         {One_Item, "A100", -3, {}},
+        {One_Item, "Q999", 0.4, {}},  // nothing to print: no error for an unknown item
     };
     for (const Case& c : cases) {
         const QString path = Create_Barcode_Reports(c.selector, QString::fromUtf8(c.item), c.qty);
