@@ -20,6 +20,9 @@ packages=(
   xauth
   netpbm
   imagemagick
+  libzint-dev
+  poppler-utils
+  zbar-tools
 )
 
 missing=()

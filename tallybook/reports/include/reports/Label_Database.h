@@ -1,0 +1,42 @@
+#pragma once
+// The label database (one row per label) and the label templates.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "report/run_monitor.h"
+
+namespace tb {
+
+// Which labels Create_Barcode_Reports writes.
+enum Label_Selector : std::int16_t {
+    All_Items_By_Qty = 0,        // every active item, its Qty labels
+    One_Item = 1,                // the given item (active or not), the given quantity
+    All_Items_By_Barcode_Qty = 3 // every active item, its BarcodeQty labels
+};
+
+// Builds a temporary database with Barcode_Data filled for `selector` and
+// returns its path. Quantities count through Nz_Double (halves away from
+// zero); the one-item quantity rounds half to even. Yields through `monitor`
+// at most every 50 ms; a cancel stops the build silently. Any failure is
+// logged ("Barcode_Build_Data", or "Create_Barcode_Reports" for the table)
+// and gives "" with the file deleted: no partial label run.
+QString Create_Barcode_Reports(std::int16_t selector, const QString& item, double quantity, report::Run_Monitor* monitor = nullptr);
+
+// One label template offered in the preferences: "<subfolder> - <name>".
+struct Label_Template {
+    QString entry;
+    QString path;
+};
+
+// The *.rpt files (any case) in the subfolders of Get_Barcodes_Folder(),
+// subfolders and files in name order; only the first level is searched.
+std::vector<Label_Template> Label_Templates();
+
+// The template chosen by the LabelFormat preference: the listed entry of that
+// text when there is one, else "<folder>/<report>.rpt" split at the first
+// " - "-style dash, blanks trimmed. "" when there is no dash or a part holds
+// "/" or is "..".
+QString Get_Label_Report_Path();
+
+}  // namespace tb

@@ -1,0 +1,25 @@
+#pragma once
+// Builders of the report databases: each makes a new dated temporary
+// database in the program folder, fills it from the stock database
+// (Master_DB, read-only) and returns its path. The caller deletes the file
+// after the report has run.
+//
+// Every failure is logged through Log_Error under the failing step's name
+// ("Create_Report_Database", "Get_Copy_of_Master_Table", ...; table creation
+// and commit under the builder's own name), the file is deleted and the
+// result is "": a failed step never yields half a report.
+#include <QString>
+
+#include "reports/Progress_Target.h"
+
+namespace tb {
+
+// Inventory (every active item) and Header_Info (their retail value).
+QString Create_Full_Inventory_Report(Progress_Target& window);
+// Inventory: active items whose Min is at least their Qty.
+QString Create_Low_Inventory_Report(Progress_Target& window);
+// Comparison (counted active items), Not_In_Inventory (counted, not active
+// stock) and Not_Scanned (active stock not counted), from Compare.
+QString Create_Comparison_Reports(Progress_Target& window);
+
+}  // namespace tb
