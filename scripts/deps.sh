@@ -17,6 +17,9 @@ packages=(
   fonts-dejavu-core
   xvfb
   xauth
+  gdal-bin
+  python3-dbfread
+  libdbd-xbase-perl
 )
 
 missing=()
