@@ -24,7 +24,8 @@ std::string& Title() {
 
 // The default: one stderr line, answered OK at once.
 int LogSink(void*, const char* text, const char* title, unsigned) {
-  std::string line = std::string(title) + ": ";
+  std::string line(title);
+  line.append(": ");
   for (const char* p = text; *p; ++p) {
     if (*p == '\n') {
       if (p[1] != '\n' && p[1] != '\0') line += " | ";
@@ -76,9 +77,9 @@ int ShowKitError(const char* codedText, const char* detail) {
   for (size_t i = 0; hasCode && i < 4; ++i) hasCode = coded[i] >= '0' && coded[i] <= '9';
   std::string text = "Lodestar Forms DLL Error";
   if (hasCode) {
-    text += " " + coded.substr(0, 4) + ": " + coded.substr(4);
+    text.append(" ").append(coded, 0, 4).append(": ").append(coded, 4, std::string::npos);
   } else {
-    text += ": " + coded;
+    text.append(": ").append(coded);
   }
   if (detail != nullptr) {
     text += "\n";
