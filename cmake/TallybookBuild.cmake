@@ -19,11 +19,10 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY_TESTS ${CMAKE_BINARY_DIR}/tests)
 find_package(GTest 1.12 CONFIG REQUIRED)
 include(GoogleTest)
 
-# Environment every test runs with: headless Qt, no leak checks for Qt's
-# one-time allocations, the plug-in folder for dlopen.
+# Environment every test runs with: headless Qt, the plug-in folder for
+# dlopen. Qt tests also skip leak checks (Qt's one-time allocations).
 set(TB_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TB_PLUGIN_DIR=${CMAKE_BINARY_DIR}/lib"
   "TB_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
@@ -41,10 +40,18 @@ function(tb_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
+  # The test environment travels as an env(1) launcher, so discovery and
+  # every discovered test run with all of it (a list-valued ENVIRONMENT
+  # property loses its separators on the way through discovery).
+  set(test_env ${TB_TEST_ENV})
+  if(T_QT)
+    list(APPEND test_env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${test_env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TB_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # tb_add_plugin(<name> SOURCES ... LIBS ...)

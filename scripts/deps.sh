@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core
   xvfb
   xauth
+  netpbm
+  imagemagick
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl

@@ -10,6 +10,7 @@
 #include "Connection.h"
 #include "db/Error.h"
 #include "db/FileUri.h"
+#include "db/Identifier.h"
 #include "db/PendingFile.h"
 
 namespace db {
@@ -258,12 +259,16 @@ Statement Database::prepareQuery(std::string_view sql) {
 
 void Database::attach(const std::string& path, std::string_view alias, bool readOnly) {
     if (!validAlias(alias)) throw Error("Invalid identifier: " + std::string(alias));
-    const std::string quoted = "\"" + std::string(alias) + "\"";
-    Statement st = prepare("ATTACH ?1 AS " + quoted);
+    std::string sql = "ATTACH ?1 AS ";
+    sql += quoted(alias);
+    Statement st = prepare(sql);
     st.bind(1, fileUri(path, readOnly));
     st.run();
     try {
-        prepare("PRAGMA " + quoted + ".schema_version").run();
+        sql = "PRAGMA ";
+        sql += quoted(alias);
+        sql += ".schema_version";
+        prepare(sql).run();
     } catch (...) {
         try { detach(alias); } catch (...) {}
         throw;
@@ -272,7 +277,9 @@ void Database::attach(const std::string& path, std::string_view alias, bool read
 
 void Database::detach(std::string_view alias) {
     if (!validAlias(alias)) throw Error("Invalid identifier: " + std::string(alias));
-    prepare("DETACH \"" + std::string(alias) + "\"").run();
+    std::string sql = "DETACH ";
+    sql += quoted(alias);
+    prepare(sql).run();
 }
 
 bool Database::isSameFile(const std::string& other) const {

@@ -115,7 +115,11 @@ Statement& Statement::bind(int index, const char* text) {
 
 Statement& Statement::bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
 
-Statement& Statement::bind(int index, const DateTime& t) { return bind(index, std::string_view(t.toString())); }
+Statement& Statement::bind(int index, const DateTime& t) {
+    // Stored text must read back as the same DateTime.
+    if (!t.valid()) throw Error("Data type conversion error.");
+    return bind(index, std::string_view(t.toString()));
+}
 
 Statement& Statement::bind(int index, const Bytes& b) {
     if (b.empty()) check(sqlite3_bind_zeroblob(stmt_, index, 0));

@@ -48,7 +48,8 @@ public:
     Statement& bind(int index, std::string_view text);  // TEXT, copied
     Statement& bind(int index, const char* text);       // TEXT, copied; nullptr binds NULL
     Statement& bind(int index, const std::string& text);
-    Statement& bind(int index, const DateTime& t);      // "YYYY-MM-DD HH:MM:SS"
+    Statement& bind(int index, const DateTime& t);      // "YYYY-MM-DD HH:MM:SS"; an invalid
+                                                        // one: "Data type conversion error."
     Statement& bind(int index, const Bytes& b);         // BLOB, copied
     Statement& bind(int index, const Value& v);         // by its kind
     // Number of parameters the statement takes.
