@@ -23,6 +23,9 @@ packages=(
   libzint-dev
   poppler-utils
   zbar-tools
+  gdal-bin
+  python3-dbfread
+  libdbd-xbase-perl
 )
 
 missing=()
