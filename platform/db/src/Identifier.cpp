@@ -1,0 +1,26 @@
+#include "db/Identifier.h"
+
+#include "db/Error.h"
+
+namespace db {
+
+std::string identifier(std::string_view name, std::span<const std::string_view> allowed) {
+    for (std::string_view a : allowed) {
+        if (a == name) {
+            std::string out = "\"";
+            for (char c : name) {
+                if (c == '"') out += '"';
+                out += c;
+            }
+            out += '"';
+            return out;
+        }
+    }
+    throw Error("Invalid identifier: " + std::string(name));
+}
+
+std::string identifier(std::string_view name, std::initializer_list<std::string_view> allowed) {
+    return identifier(name, std::span<const std::string_view>(allowed.begin(), allowed.size()));
+}
+
+}  // namespace db
