@@ -1,0 +1,42 @@
+// The columns of the main window's grids: caption, bound column, how a cell
+// is shown and its fixed width. The captions are the ones the grids show.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tallybook {
+
+enum class Cell_Kind { Number, Text, Currency, Method, Date_Time, Yes_No, Barcode, Unbound };
+
+struct Column_Spec {
+    QString caption;
+    std::string column;   // bound column; empty for an unbound one (empty Sort_Field)
+    Cell_Kind kind;
+    int width;            // pixels at 96 dpi
+};
+
+struct Data_Set_Spec {
+    std::string table;    // "Inventory", "History", "Scanner_Data"
+    std::string key;      // its INTEGER PRIMARY KEY column
+    std::vector<Column_Spec> columns;
+};
+
+const Data_Set_Spec& Inventory_Data_Set();
+const Data_Set_Spec& History_Data_Set();
+const Data_Set_Spec& Compare_Data_Set();
+
+// The display text of a history Method code: 0 "Added Item", 1 "Subtracted
+// Item", 3 "Replaced Item", 4 "Added New Item", 7 "Deleted Item", any other
+// code "". The grids and the undo use this one mapping.
+QString Method_Text(int64_t code);
+
+// Display forms, all locale-independent:
+// a currency amount in ten-thousandths with two decimals, ties to even ("12.35", "-0.50");
+std::string Currency_Display(int64_t ten_thousandths);
+// a number: whole numbers without decimals, others in the shortest round-trip form.
+std::string Number_Display(double value);
+
+}  // namespace tallybook

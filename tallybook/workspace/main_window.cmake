@@ -1,0 +1,23 @@
+# The main window of Tallybook: pages, grids, menus, splash and about.
+# Included from this folder's CMakeLists.txt.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test)
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tallybook_version.h.in
+               ${CMAKE_CURRENT_BINARY_DIR}/generated/tallybook_version.h @ONLY)
+
+# Page tables, query builders and the grid model: no widgets.
+add_library(tb_mainwin_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Data_Set_Queries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Data_View.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Grid_Columns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Main_Commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Main_Pages.cpp
+)
+target_include_directories(tb_mainwin_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tb_mainwin_core PUBLIC tb_db Qt6::Core Qt6::Gui)
+set_target_properties(tb_mainwin_core PROPERTIES AUTOMOC ON)
+
+tb_add_test(test_mainwin_logic
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_main_pages.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/test_data_view.cpp
+  LIBS tb_mainwin_core QT)
