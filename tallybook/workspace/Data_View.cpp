@@ -202,6 +202,7 @@ QVariant Data_View::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight | Qt::AlignVCenter
                                                        : Qt::AlignLeft | Qt::AlignVCenter));
     }
+    if (role == Qt::DecorationRole) return col.kind == Cell_Kind::Barcode ? barcode_picture_ : QVariant();
     if (role != Qt::DisplayRole && role != Raw_Role) return {};
     int pos = bound_columns_[static_cast<size_t>(index.column())];
     if (pos < 0) return {};

@@ -74,6 +74,8 @@ public:
     // Stored value of a cell by column name, nullopt when the row's data is
     // gone or the column unknown. May throw db::Error.
     std::optional<db::Value> stored_value(int row, const std::string& column) const;
+    // The picture shown in every "Barcodes" cell.
+    void Set_Barcode_Picture(const QVariant& picture) { barcode_picture_ = picture; }
     // Number of SELECTs of key lists run so far (for tests and benchmarks).
     int64_t queries_run() const { return queries_run_; }
 
@@ -103,6 +105,7 @@ private:
     bool have_state_ = false;
     int64_t queries_run_ = 0;
 
+    QVariant barcode_picture_;
     mutable std::unordered_map<int, Block> blocks_;
     mutable std::list<int> block_order_;   // most recently used first
 };

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "Main_Window_Workspace.h"
+#include "Program_Info.h"
 #include "Shell.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -51,8 +53,6 @@ Editor_Actions& default_editor() {
     return a;
 }
 
-bool g_exit_done = false;   // Exit_Application runs once per process
-
 QString design_caption(const QObject* o) { return o->property(kDesignCaption).toString(); }
 
 QPixmap picture(const char* name) { return QPixmap(QStringLiteral(":/mainwin/") + QLatin1String(name)); }
@@ -68,6 +68,7 @@ void Page_Actions::Update_Compare_DataSet(Frm_Main_Basic& window) {
 }
 
 Frm_Main_Basic::Frm_Main_Basic(Hooks hooks, QWidget* parent) : QMainWindow(parent), hooks_(hooks) {
+    Load_Pictures();
     if (!hooks_.factory) hooks_.factory = &Default_Window_Factory();
     if (!hooks_.pages) hooks_.pages = &default_pages();
     if (!hooks_.labels) hooks_.labels = &default_labels();
@@ -82,6 +83,7 @@ Frm_Main_Basic::Frm_Main_Basic(Hooks hooks, QWidget* parent) : QMainWindow(paren
     db_history_->setObjectName(QStringLiteral("DB_History"));
     db_scanner_ = new Data_View(Compare_Data_Set(), source, this);
     db_scanner_->setObjectName(QStringLiteral("DB_Scanner"));
+    db_inventory_->Set_Barcode_Picture(QIcon(picture("barcode_cell.png")));
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -340,6 +342,7 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
                                                     : db_history_;
     frame_layout->addWidget(make_grid(model, info.grid, frame));
     layout->addWidget(frame, 1);
+    layout->addStretch(0);   // takes the room of a hidden grid frame
     return page;
 }
 
@@ -371,20 +374,21 @@ void Frm_Main_Basic::build_menus() {
 
     QMenu* reports = menu(bar, nullptr, "Reports", "Reports");
     comparison_menu_ = menu(bar, reports, "Comparison", "Comparison");
-    auto hook_item = [this](QMenu* m, const char* name, const char* caption,
-                            void (Page_Actions::*hook)(Frm_Main_Basic&)) {
+    using Hook = void (*)(Page_Actions&, Frm_Main_Basic&);
+    auto hook_item = [this](QMenu* m, const char* name, const char* caption, Hook hook) {
         QAction* a = m->addAction(QString::fromLatin1(caption));
         a->setObjectName(QLatin1String(name));
         std::string routine = std::string(name) + "_Click";
         connect(a, &QAction::triggered, this, [this, hook, routine] {
-            Guarded(routine.c_str(), [this, hook] { (hooks_.pages->*hook)(*this); });
+            Guarded(routine.c_str(), [this, hook] { hook(*hooks_.pages, *this); });
         });
     };
-    hook_item(comparison_menu_, "Compairson_View_Report", "View Report", &Page_Actions::Compairson_View_Report_Click);
+    hook_item(comparison_menu_, "Compairson_View_Report", "View Report",
+              [](Page_Actions& p, Frm_Main_Basic& w) { p.Compairson_View_Report_Click(w); });
     hook_item(comparison_menu_, "Comparison_Clear_Scanning", "Start a New Session",
-              &Page_Actions::Comparison_Clear_Scanning_Click);
+              [](Page_Actions& p, Frm_Main_Basic& w) { p.Comparison_Clear_Scanning_Click(w); });
     hook_item(comparison_menu_, "Replace_Stock_With_Comparison", "Update Stock Values",
-              &Page_Actions::Replace_Stock_With_Comparison_Click);
+              [](Page_Actions& p, Frm_Main_Basic& w) { p.Replace_Stock_With_Comparison_Click(w); });
     item(reports, "Report_Full_Inventory", "Full Inventory", &Frm_Main_Basic::Report_Full_Inventory_Click);
     item(reports, "Report_Low_Inventory", "Low Inventory", &Frm_Main_Basic::Report_Low_Inventory_Click);
     QMenu* exports = menu(bar, reports, "Report_Export_File", "Export to File");
@@ -510,8 +514,8 @@ void Frm_Main_Basic::Form_Activate() {
 }
 
 void Frm_Main_Basic::Exit_Application() {
-    if (g_exit_done) return;
-    g_exit_done = true;
+    if (exit_done_) return;
+    exit_done_ = true;
     try {
         timer1_->stop();
         timer2_->stop();

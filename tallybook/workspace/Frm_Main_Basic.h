@@ -33,23 +33,25 @@ class QAction;
 
 namespace tallybook {
 
+// What the main window calls outside itself; null members take the
+// program's defaults (Default_Window_Factory and do-nothing actions). The
+// objects must outlive the window.
+struct Main_Window_Hooks {
+    Window_Factory* factory = nullptr;
+    Page_Actions* pages = nullptr;
+    Label_Actions* labels = nullptr;
+    Editor_Actions* editor = nullptr;
+};
+
 class Frm_Main_Basic : public QMainWindow {
     Q_OBJECT
 public:
-    // What the window calls outside itself; null members take the program's
-    // defaults (Default_Window_Factory and do-nothing actions). The objects
-    // must outlive the window.
-    struct Hooks {
-        Window_Factory* factory = nullptr;
-        Page_Actions* pages = nullptr;
-        Label_Actions* labels = nullptr;
-        Editor_Actions* editor = nullptr;
-    };
+    using Hooks = Main_Window_Hooks;
 
     static constexpr int Design_Width = 820;
     static constexpr int Design_Height = 600;
 
-    explicit Frm_Main_Basic(Hooks hooks = {}, QWidget* parent = nullptr);
+    explicit Frm_Main_Basic(Hooks hooks = Hooks(), QWidget* parent = nullptr);
     ~Frm_Main_Basic() override;
 
     // Loading: opens the stock database, sets the sort states, fills the
@@ -178,6 +180,7 @@ private:
     bool loaded_ = false;
     bool shown_once_ = false;
     bool snap_pending_ = false;
+    bool exit_done_ = false;   // the main window is built once per run
     QSize refused_size_;
     int refusals_ = 0;
 };

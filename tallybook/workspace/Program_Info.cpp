@@ -2,6 +2,11 @@
 
 #include "tallybook_version.h"
 
+#include <QtGlobal>
+
+// Outside any namespace, as the resource initialiser requires.
+static void load_mainwin_resources() { Q_INIT_RESOURCE(mainwin); }
+
 namespace tallybook {
 
 QString Version_Text() {
@@ -18,5 +23,13 @@ QStringList Contact_Lines() {
 }
 
 QString Web_Address() { return QStringLiteral("https://www.tallybook.example/"); }
+
+void Load_Pictures() {
+    static bool loaded = false;
+    if (!loaded) {
+        load_mainwin_resources();
+        loaded = true;
+    }
+}
 
 }  // namespace tallybook

@@ -16,4 +16,8 @@ QStringList Contact_Lines();
 // The maker's web address behind the about window's link.
 QString Web_Address();
 
+// Makes the windows' pictures (the ":/mainwin/" resources) available; any
+// number of calls.
+void Load_Pictures();
+
 }  // namespace tallybook

@@ -15,6 +15,7 @@
 namespace tallybook {
 
 frm_About::frm_About(QWidget* parent) : QDialog(parent) {
+    Load_Pictures();
     setObjectName(QStringLiteral("frm_About"));
     setWindowTitle(mw::App_Title());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -9,6 +9,7 @@
 namespace tallybook {
 
 frm_Signon::frm_Signon(QWidget* parent) : QDialog(parent) {
+    Load_Pictures();
     setObjectName(QStringLiteral("frm_Signon"));
     setWindowTitle(QStringLiteral("Tallybook"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
