@@ -4,6 +4,7 @@
 
 #include "db/Error.h"
 #include "db/Statement.h"
+#include "workspace/Stock_Database.h"
 
 namespace tallybook {
 namespace {
@@ -42,7 +43,7 @@ QString display_text(const db::Value& v, Cell_Kind kind) {
         if (auto i = v.getIf<std::int64_t>()) return QString::fromStdString(Currency_Display(*i));
         break;
     case Cell_Kind::Method:
-        if (auto i = v.getIf<std::int64_t>()) return Method_Text(*i);
+        if (auto i = v.getIf<std::int64_t>()) return tb::Method_Display_Text(*i);
         return {};
     case Cell_Kind::Date_Time:
         if (auto t = v.getIf<db::DateTime>())

@@ -28,8 +28,10 @@
 #include "Program_Info.h"
 #include "Shell.h"
 #include "db/Database.h"
+#include "db/Error.h"
 #include "db/Statement.h"
 #include "forms/Prompts.h"
+#include "workspace/Library.h"
 
 namespace tallybook {
 namespace {
@@ -434,7 +436,7 @@ QTableView* Frm_Main_Basic::Grid(Page page) const {
 
 Page Frm_Main_Basic::Current_Page() const {
     QWidget* w = tabs_->currentWidget();
-    return w ? Page_From_Caption(design_caption(w).toStdString()) : Page::None;
+    return w ? Page_From_Caption(design_caption(w)) : Page::None;
 }
 
 Search_Column Frm_Main_Basic::Inventory_Search_Column() const {
@@ -445,7 +447,7 @@ Search_Column Frm_Main_Basic::Inventory_Search_Column() const {
 
 bool Frm_Main_Basic::Show_Page(Page page) {
     for (int i = 0; i < tabs_->count(); ++i) {
-        if (Page_From_Caption(design_caption(tabs_->widget(i)).toStdString()) == page) {
+        if (Page_From_Caption(design_caption(tabs_->widget(i))) == page) {
             tabs_->setCurrentIndex(i);
             return true;
         }
@@ -625,7 +627,7 @@ void Frm_Main_Basic::Update_History_DataSet() {
 
 void Frm_Main_Basic::Update_Inventory_Data_Set() {
     try {
-        std::string text = Trim_Blanks(Search_Box(Page::Inventory)->text().toStdString());
+        std::string text = tb::trimBlanks(Search_Box(Page::Inventory)->text()).toStdString();
         Search_Column column = Inventory_Search_Column();
         bool filter = mw::Filter_Search();
         Sql_Query list = Inventory_List_Query(Inventory_Sort, column, filter, text);
@@ -698,8 +700,8 @@ void Frm_Main_Basic::Command_Center_Click(int index) {
     Page page = Current_Page();
     QLineEdit* box = Search_Box(page);
     if (!box) return;
-    bool blank = Trim_Blanks(box->text().toStdString()).empty();
-    Dispatch_Plan plan = Plan_Dispatch(design_caption(Command_Center(index)).toStdString(), page, blank);
+    bool blank = tb::trimBlanks(box->text()).isEmpty();
+    Dispatch_Plan plan = Plan_Dispatch(design_caption(Command_Center(index)), page, blank);
     for (Dispatch_Step step : plan.steps) {
         switch (step) {
         case Dispatch_Step::Run_Action:
@@ -816,7 +818,7 @@ bool Frm_Main_Basic::eventFilter(QObject* watched, QEvent* event) {
         QWidget* w = qobject_cast<QWidget*>(watched);
         bool background = w == centralWidget() || w == image1_ || w == tabs_ || w == tabs_->tabBar() ||
                           (w && w->parentWidget() && !design_caption(w).isEmpty() &&
-                           Page_From_Caption(design_caption(w).toStdString()) != Page::None) ||
+                           Page_From_Caption(design_caption(w)) != Page::None) ||
                           (w && w->objectName() == QLatin1String("Picture_Strip"));
         if (background && Current_Hover() != Hover_Clear()) Show_Hover(Hover_Clear());
     }
@@ -930,10 +932,11 @@ void Frm_Main_Basic::Exit_Click() { close(); }
 void Frm_Main_Basic::Print_Barcodes_Click() {
     try {
         double total = 0;
-        if (auto database = mw::Master_DB()) {
+        auto database = mw::Master_DB();
+        if (!database) throw db::Error("No database is open.");
+        {
             db::Statement st = database->cached("SELECT SUM(Qty) AS SumOfQty FROM Inventory WHERE Active = 1");
             if (st.step() && !st.isNull(0)) total = st.real(0);
-            st.reset();
         }
         Suspend_Timers();
         forms::Answer a = forms::message(QString::fromStdString(Print_Barcodes_Question(total)),

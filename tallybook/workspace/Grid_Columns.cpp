@@ -64,17 +64,6 @@ const Data_Set_Spec& Compare_Data_Set() {
     return spec;
 }
 
-QString Method_Text(int64_t code) {
-    switch (code) {
-    case 0: return QStringLiteral("Added Item");
-    case 1: return QStringLiteral("Subtracted Item");
-    case 3: return QStringLiteral("Replaced Item");
-    case 4: return QStringLiteral("Added New Item");
-    case 7: return QStringLiteral("Deleted Item");
-    default: return QString();
-    }
-}
-
 std::string Currency_Display(int64_t raw) {
     bool negative = raw < 0;
     // Magnitude in unsigned arithmetic, so INT64_MIN has one too.

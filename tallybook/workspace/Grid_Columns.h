@@ -28,11 +28,6 @@ const Data_Set_Spec& Inventory_Data_Set();
 const Data_Set_Spec& History_Data_Set();
 const Data_Set_Spec& Compare_Data_Set();
 
-// The display text of a history Method code: 0 "Added Item", 1 "Subtracted
-// Item", 3 "Replaced Item", 4 "Added New Item", 7 "Deleted Item", any other
-// code "". The grids and the undo use this one mapping.
-QString Method_Text(int64_t code);
-
 // Display forms, all locale-independent:
 // a currency amount in ten-thousandths with two decimals, ties to even ("12.35", "-0.50");
 std::string Currency_Display(int64_t ten_thousandths);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "workspace/Library.h"
+
 namespace tallybook {
 
 const std::array<Page_Info, 7>& Pages() {
@@ -32,23 +34,16 @@ const Page_Info& Info_Of(Page page) {
     return none;
 }
 
-std::string Trim_Blanks(std::string_view text) {
-    size_t b = text.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    size_t e = text.find_last_not_of(" \t");
-    return std::string(text.substr(b, e - b + 1));
-}
-
-Page Page_From_Caption(std::string_view text) {
-    std::string t = Trim_Blanks(text);
+Page Page_From_Caption(const QString& text) {
+    QString t = tb::trimBlanks(text);
     for (const Page_Info& p : Pages())
-        if (t == p.caption) return p.page;
+        if (t == QLatin1String(p.caption)) return p.page;
     return Page::None;
 }
 
-Dispatch_Plan Plan_Dispatch(std::string_view caption_text, Page page, bool blank) {
+Dispatch_Plan Plan_Dispatch(const QString& caption_text, Page page, bool blank) {
     using S = Dispatch_Step;
-    std::string caption = Trim_Blanks(caption_text);
+    std::string caption = tb::trimBlanks(caption_text).toStdString();
     Dispatch_Plan plan;
     auto action = [&](Page_Action a) {
         if (!blank) {

@@ -3,6 +3,7 @@
 // Pure tables and functions; the window reads them and acts.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <string>
 #include <string_view>
@@ -36,10 +37,7 @@ const Page_Info& Info_Of(Page page);
 
 // The page whose caption equals text with leading and trailing blanks removed;
 // Page::None for any other text.
-Page Page_From_Caption(std::string_view text);
-
-// Leading and trailing blanks (spaces, tabs) removed.
-std::string Trim_Blanks(std::string_view text);
+Page Page_From_Caption(const QString& text);
 
 // The action of another part of the workspace that a button runs.
 enum class Page_Action { None, Find_All_Items, Find_History, Find_Add, Find_Subtract, Find_Replace,
@@ -64,7 +62,7 @@ struct Dispatch_Plan {
 
 // What a button with caption (trimmed) does on page; blank tells whether the
 // page's search box (trimmed) is empty, which leaves Run_Action out.
-Dispatch_Plan Plan_Dispatch(std::string_view caption, Page page, bool blank);
+Dispatch_Plan Plan_Dispatch(const QString& caption, Page page, bool blank);
 
 // What entering a page does, before Update_Screen_Display.
 enum class Page_Requery { None, Inventory, History, Compare };

@@ -1,6 +1,6 @@
 #include "Program_Info.h"
 
-#include "tallybook_version.h"
+#include "workspace/Version.h"
 
 #include <QtGlobal>
 
@@ -10,10 +10,7 @@ static void load_mainwin_resources() { Q_INIT_RESOURCE(mainwin); }
 namespace tallybook {
 
 QString Version_Text() {
-    return QStringLiteral("%1.%2.%3")
-        .arg(TALLYBOOK_VERSION_MAJOR)
-        .arg(TALLYBOOK_VERSION_MINOR)
-        .arg(TALLYBOOK_VERSION_REVISION);
+    return QStringLiteral("%1.%2.%3").arg(tb::Version_Major).arg(tb::Version_Minor).arg(tb::Version_Revision);
 }
 
 QStringList Contact_Lines() {

@@ -25,8 +25,7 @@
 #include "Shell.h"
 #include "Stock_Tables.h"
 #include "forms/Settings.h"
-#include "forms/testing/FakePrompts.h"
-#include "forms/testing/TempHome.h"
+#include "workspace/testing/Workspace_Test.h"
 
 namespace tallybook::testing {
 
@@ -159,10 +158,11 @@ private:
     Shell* previous_ = nullptr;
 };
 
-class Main_Window_Test : public ::testing::Test {
+class Main_Window_Test : public tb::testing::Workspace_Test {
 protected:
     void SetUp() override {
-        registry_dir_ = home_.root() + "/registry";
+        Workspace_Test::SetUp();
+        registry_dir_ = home.root() + "/registry";
         QDir().mkpath(registry_dir_);
         qputenv("LODESTAR_REGISTRY_DIR", registry_dir_.toLocal8Bit());
         mw::Set_App_Title(QString());
@@ -170,6 +170,7 @@ protected:
     void TearDown() override {
         window_.reset();
         qunsetenv("LODESTAR_REGISTRY_DIR");
+        Workspace_Test::TearDown();
     }
     void set_preference(const char* key, const char* value) {
         forms::Settings s;
@@ -178,7 +179,7 @@ protected:
     }
     // Seeds the stock database before the window opens it.
     db::Database seed() {
-        std::string path = (home_.home() + "Inventory.MDB").toStdString();
+        std::string path = (home.home() + "Inventory.MDB").toStdString();
         if (!QFile::exists(QString::fromStdString(path))) {
             auto d = db::Database::createNew(path);
             Create_Stock_Tables(d);
@@ -204,8 +205,6 @@ protected:
         return w;
     }
 
-    forms::testing::TempHome home_;
-    forms::testing::FakePrompts prompts_;
     Recording_Factory factory_;
     Recording_Pages pages_;
     Recording_Labels labels_;

@@ -7,27 +7,15 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "workspace/Schema.h"
 
 namespace tallybook::testing {
 
-// The stock tables as the program creates them (key columns are rowid
-// aliases; currency and bit columns as the database layer stores them).
+// The stock tables as the program creates them.
 inline void Create_Stock_Tables(db::Database& d) {
-    d.exec(R"sql(
-CREATE TABLE Inventory (Inventory_ID INTEGER PRIMARY KEY, Item_Number TEXT COLLATE NOCASE,
-  Description TEXT COLLATE NOCASE, Qty DOUBLE, Location TEXT COLLATE NOCASE, Standard_Price CURRENCY,
-  Vendor_Code TEXT COLLATE NOCASE, Current_Cost CURRENCY, List_Price CURRENCY, "Min" DOUBLE, "Max" DOUBLE,
-  Notes TEXT COLLATE NOCASE, Label_Qty INTEGER, Active BIT NOT NULL DEFAULT 0);
-CREATE INDEX Inventory_Active_Description ON Inventory(Active, Description);
-CREATE TABLE History (History_ID INTEGER PRIMARY KEY, Vendor_Code TEXT COLLATE NOCASE,
-  Item_Number TEXT COLLATE NOCASE, Description TEXT COLLATE NOCASE, Qty DOUBLE, Standard_Price CURRENCY,
-  Current_Cost CURRENCY, Location TEXT COLLATE NOCASE, List_Price CURRENCY, Time_Stamp DATETIME, Method INTEGER);
-CREATE INDEX History_Method_Time ON History(Method, Time_Stamp);
-CREATE INDEX History_Time ON History(Time_Stamp);
-CREATE TABLE Scanner_Data (Scanner_Data_ID INTEGER PRIMARY KEY, Item_Number TEXT COLLATE NOCASE,
-  Description TEXT COLLATE NOCASE, Qty DOUBLE, Current_Cost CURRENCY, Standard_Price CURRENCY,
-  Location TEXT COLLATE NOCASE, File_Type INTEGER);
-)sql");
+    d.exec("BEGIN");
+    d.exec(tb::Stock_Database_Ddl());
+    d.exec("COMMIT");
 }
 
 inline int64_t Add_Item(db::Database& d, const std::string& item, const std::string& description, double qty,

@@ -25,7 +25,7 @@ void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 TEST_F(Main_Window_Test, LoadOnAnEmptyProgramFolderCreatesTheDatabaseAndFillsTheBoxes) {
     Frm_Main_Basic& w = open_window();
-    EXPECT_TRUE(QFile::exists(home_.home() + "Inventory.MDB"));
+    EXPECT_TRUE(QFile::exists(home.home() + "Inventory.MDB"));
     EXPECT_EQ(w.windowTitle(), "Tallybook");
     EXPECT_EQ(w.Jump_To_Record_ID, -1);
     EXPECT_EQ(w.Design_Size(), QSize(Frm_Main_Basic::Design_Width, Frm_Main_Basic::Design_Height));
@@ -48,6 +48,23 @@ TEST_F(Main_Window_Test, LoadOnAnEmptyProgramFolderCreatesTheDatabaseAndFillsThe
     EXPECT_TRUE(w.Option1(5)->isChecked());
     EXPECT_EQ(w.Option1(3)->property("Tag").toString(), "Description");
     EXPECT_EQ(w.Option1(5)->property("Tag").toString(), "Item_Number");
+}
+
+TEST_F(Main_Window_Test, ErrorBoxesDuringLoadCarryTheEmptyTitleAndLaterTheProgramName) {
+    set_preference("Database_File", (home.root() + "/no/such/folder/Stock.MDB").toUtf8().constData());
+    for (const char* routine : {"Create_Databas_File", "Create_Scanner_Tables", "Open_Data_File",
+                                "Check_For_Invalid_Chars"})
+        prompts.expectMessage({.title = "", .text = routine, .reply = Answer::Ok, .textContains = true});
+    Frm_Main_Basic& w = open_window();
+    prompts.verify();
+    // The window still comes up, with empty pages.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.DB_Inventory()->rowCount(), 0);
+    EXPECT_FALSE(child<QGroupBox>("InventoryFrame")->isVisible());
+    // Print Barcodes without a database: its own error routine, now under the program's title.
+    prompts.expectMessage({.title = "Tallybook", .text = "Print_Barcodes_Click", .reply = Answer::Ok,
+                           .textContains = true});
+    child<QAction>("Print_Barcodes")->trigger();
 }
 
 TEST_F(Main_Window_Test, EveryControlAndMenuEntryCarriesItsName) {
@@ -268,6 +285,10 @@ TEST_F(Main_Window_Test, DelayedSearchMovesToTheItemOrFiltersTheGrid) {
         Add_Item(d, "X'Y", "quote", 1);
         Add_Item(d, "Q", "banana", 1);
     }
+    // The load warns about the stored quote.
+    const ExpectedMessage stored{.title = "Invalid Character", .text = "They must be removed.", .reply = Answer::Ok,
+                                 .textContains = true};
+    prompts.expectMessage(stored);
     Frm_Main_Basic& w = open_window();
     Data_View* inv = w.DB_Inventory();
     ASSERT_EQ(inv->rowCount(), 4);
@@ -289,7 +310,7 @@ TEST_F(Main_Window_Test, DelayedSearchMovesToTheItemOrFiltersTheGrid) {
     w.Timer1_Timer();
     EXPECT_EQ(inv->current_key(), 2);
     // A reserved character: the message, and the grid keeps its rows.
-    prompts_.expectMessage({.title = "Invalid Character", .text = "reserved characters", .reply = Answer::Ok,
+    prompts.expectMessage({.title = "Invalid Character", .text = "reserved characters", .reply = Answer::Ok,
                             .textContains = true});
     box->setText("X'Y");
     int64_t before = inv->queries_run();
@@ -301,6 +322,7 @@ TEST_F(Main_Window_Test, DelayedSearchMovesToTheItemOrFiltersTheGrid) {
     // Filtering: only items that begin with the text, in grid order.
     window_.reset();
     set_preference("Filter_Search", "1");
+    prompts.expectMessage(stored);
     Frm_Main_Basic& f = open_window();
     f.Search_Box(Page::Inventory)->setText("ab");
     f.Timer1_Timer();
@@ -399,7 +421,7 @@ TEST_F(Main_Window_Test, ABadSortColumnIsLoggedAndTheGridKeepsItsRows) {
     Frm_Main_Basic& w = open_window();
     ASSERT_EQ(w.DB_Inventory()->rowCount(), 1);
     w.Inventory_Sort.Sort_Field = "Qty DESC; DELETE FROM Inventory";
-    prompts_.expectMessage({.title = "Tallybook", .text = "Update_Inventory_Data_Set", .reply = Answer::Ok,
+    prompts.expectMessage({.title = "Tallybook", .text = "Update_Inventory_Data_Set", .reply = Answer::Ok,
                             .textContains = true});
     w.Update_Inventory_Data_Set();
     EXPECT_EQ(w.DB_Inventory()->rowCount(), 1);
@@ -416,13 +438,13 @@ TEST_F(Main_Window_Test, PrintBarcodesAsksWithTheTotalAndPrintsOnlyAPositiveOne)
     }
     Frm_Main_Basic& w = open_window();
     const QString text = "This action will print barcodes for every item (9.5) in your inventory.  Continue?";
-    prompts_.expectMessage({.title = "Barcode Printing", .text = text, .buttons = Buttons::YesNo,
+    prompts.expectMessage({.title = "Barcode Printing", .text = text, .buttons = Buttons::YesNo,
                             .defaultButton = Answer::Yes, .reply = Answer::Yes, .icon = forms::Icon::None});
     child<QAction>("Print_Barcodes")->trigger();
     EXPECT_EQ(labels_.calls, std::vector<std::string>{"Print_Barcodes_1(0,0,1)"});
     EXPECT_TRUE(w.Timer2()->isActive());
     labels_.calls.clear();
-    prompts_.expectMessage({.title = "Barcode Printing", .text = text, .buttons = Buttons::YesNo,
+    prompts.expectMessage({.title = "Barcode Printing", .text = text, .buttons = Buttons::YesNo,
                             .defaultButton = Answer::Yes, .reply = Answer::No});
     w.Show_Hover(Hover_Enter(Picture::Print_Barcode));
     QTest::mouseClick(child<QLabel>("PrintBarcodeOn"), Qt::LeftButton);
@@ -430,7 +452,7 @@ TEST_F(Main_Window_Test, PrintBarcodesAsksWithTheTotalAndPrintsOnlyAPositiveOne)
     EXPECT_TRUE(child<QLabel>("PrintBarcodeOff")->isVisible());
     // A total of 0 or less still asks; Yes then prints nothing.
     seed().exec("UPDATE Inventory SET Qty = 0");
-    prompts_.expectMessage({.title = "Barcode Printing",
+    prompts.expectMessage({.title = "Barcode Printing",
                             .text = "This action will print barcodes for every item (0) in your inventory.  Continue?",
                             .buttons = Buttons::YesNo, .defaultButton = Answer::Yes, .reply = Answer::Yes});
     w.Print_Barcodes_Click();
@@ -439,7 +461,7 @@ TEST_F(Main_Window_Test, PrintBarcodesAsksWithTheTotalAndPrintsOnlyAPositiveOne)
 
 TEST_F(Main_Window_Test, UserManualOpensThePdfOrExplainsWhatIsMissing) {
     Frm_Main_Basic& w = open_window();
-    prompts_.expectMessage({.title = "Tallybook",
+    prompts.expectMessage({.title = "Tallybook",
                             .text = "In order to view the Manual you will need to have Adobe Acrobat installed. This "
                                     "is free and can be found at ",
                             .buttons = Buttons::Ok, .reply = Answer::Ok, .textContains = true,
@@ -450,7 +472,7 @@ TEST_F(Main_Window_Test, UserManualOpensThePdfOrExplainsWhatIsMissing) {
     EXPECT_TRUE(w.Timer1()->isActive());   // the manual command leaves the timers alone
     shell_.pdf = true;
     child<QAction>("UsersManual")->trigger();   // no message, even without the file
-    EXPECT_EQ(shell_.calls, std::vector<std::string>{"open_document:" + (home_.home() + "TallybookManual.pdf").toStdString()});
+    EXPECT_EQ(shell_.calls, std::vector<std::string>{"open_document:" + (home.home() + "TallybookManual.pdf").toStdString()});
 }
 
 TEST_F(Main_Window_Test, ExitTrimsTheHistoryOnceAndClosesTheWindow) {
@@ -557,7 +579,7 @@ TEST_F(Main_Window_Test, RealMessageBoxShowsTitleTextAndDefaultButton) {
 TEST_F(Main_Window_Test, StubWindowsOfTheDefaultFactoryRecordTheirSetters) {
     auto prefs = Default_Window_Factory().Frm_Preferences(nullptr);
     prefs->Select_Page(2);
-    prompts_.expectModal<QDialog>([](QDialog& d) {
+    prompts.expectModal<QDialog>([](QDialog& d) {
         EXPECT_EQ(d.objectName(), "Frm_Preferences");
         EXPECT_EQ(d.property("Select_Page").toInt(), 2);
         d.findChild<QPushButton*>("Stub_Close")->click();
@@ -566,7 +588,7 @@ TEST_F(Main_Window_Test, StubWindowsOfTheDefaultFactoryRecordTheirSetters) {
     auto exports = Default_Window_Factory().Frm_Export_CSV(nullptr);
     exports->Set_Caption("Export Quantities");
     exports->Set_Export_Mode(1);
-    prompts_.expectModal<QDialog>([](QDialog& d) {
+    prompts.expectModal<QDialog>([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Export Quantities");
         EXPECT_EQ(d.property("Calls").toStringList(),
                   QStringList({"Set_Caption(Export Quantities)", "Set_Export_Mode(1)"}));
@@ -607,13 +629,13 @@ TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {
 
     // No registry entries: the message.
     shell_.calls.clear();
-    prompts_.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
+    prompts.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
                             .reply = Answer::Ok});
     about.findChild<QPushButton*>("cmdSysInfo")->click();
     EXPECT_TRUE(shell_.calls.empty());
 
     // The folder entry with the program in it.
-    QString folder = home_.root() + "/msinfo";
+    QString folder = home.root() + "/msinfo";
     QDir().mkpath(folder);
     forms::testing::writeAll(folder + "/MSINFO32.EXE", "x");
     registry::Hive_File hklm(registry::Hive::Local_Machine);
@@ -627,7 +649,7 @@ TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {
     shell_.start_ok = false;
     hklm.Set("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", registry::Value::sz("/usr/bin/hardinfo"));
     hklm.Save(registry_dir_.toStdString());
-    prompts_.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
+    prompts.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
                             .reply = Answer::Ok});
     about.StartSysInfo();
     EXPECT_EQ(shell_.calls, std::vector<std::string>{"start_program:/usr/bin/hardinfo"});
