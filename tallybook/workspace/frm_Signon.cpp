@@ -28,6 +28,7 @@ frm_Signon::frm_Signon(QWidget* parent) : QDialog(parent) {
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(2500);
     timer1_->setSingleShot(true);
+    timer1_->setTimerType(Qt::PreciseTimer);
     connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
     timer1_->start();
     setFixedSize(sizeHint());

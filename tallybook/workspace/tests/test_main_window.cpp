@@ -601,19 +601,19 @@ TEST_F(Main_Window_Test, StubWindowsOfTheDefaultFactoryRecordTheirSetters) {
 // ------------------------------------------------------------ splash and about
 
 TEST_F(Main_Window_Test, SplashShowsTheVersionAndClosesItselfAfterItsTime) {
-    frm_Signon splash;
+    QElapsedTimer clock;
+    clock.start();
+    frm_Signon splash;   // its timer starts here
     EXPECT_EQ(splash.windowTitle(), "Tallybook");
     auto* serial = splash.findChild<QLabel*>("lbl_SerialNumber");
     ASSERT_NE(serial, nullptr);
     EXPECT_TRUE(serial->text().startsWith("Loading Tallybook v"));
     EXPECT_TRUE(QRegularExpression("^Loading Tallybook v\\d+\\.\\d+\\.\\d+$").match(serial->text()).hasMatch());
     EXPECT_EQ(splash.Timer1()->interval(), 2500);
-    QElapsedTimer clock;
-    clock.start();
     QTimer::singleShot(100, &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); });   // does not end it early
     int result = splash.exec();
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_GE(clock.elapsed(), 2400);
+    EXPECT_GE(clock.elapsed(), 2500);
 }
 
 TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {
