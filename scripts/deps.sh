@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libsqlite3-dev
   sqlite3
+  python3
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

@@ -10,6 +10,7 @@
 #include "Connection.h"
 #include "db/Error.h"
 #include "db/FileUri.h"
+#include "db/Identifier.h"
 #include "db/PendingFile.h"
 
 namespace db {
@@ -258,12 +259,16 @@ Statement Database::prepareQuery(std::string_view sql) {
 
 void Database::attach(const std::string& path, std::string_view alias, bool readOnly) {
     if (!validAlias(alias)) throw Error("Invalid identifier: " + std::string(alias));
-    const std::string quoted = "\"" + std::string(alias) + "\"";
-    Statement st = prepare("ATTACH ?1 AS " + quoted);
+    std::string sql = "ATTACH ?1 AS ";
+    sql += quoted(alias);
+    Statement st = prepare(sql);
     st.bind(1, fileUri(path, readOnly));
     st.run();
     try {
-        prepare("PRAGMA " + quoted + ".schema_version").run();
+        sql = "PRAGMA ";
+        sql += quoted(alias);
+        sql += ".schema_version";
+        prepare(sql).run();
     } catch (...) {
         try { detach(alias); } catch (...) {}
         throw;
@@ -272,7 +277,9 @@ void Database::attach(const std::string& path, std::string_view alias, bool read
 
 void Database::detach(std::string_view alias) {
     if (!validAlias(alias)) throw Error("Invalid identifier: " + std::string(alias));
-    prepare("DETACH \"" + std::string(alias) + "\"").run();
+    std::string sql = "DETACH ";
+    sql += quoted(alias);
+    prepare(sql).run();
 }
 
 bool Database::isSameFile(const std::string& other) const {
@@ -335,6 +342,14 @@ bool Database::tableExists(std::string_view table) {
         "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE)");
     st.bind(1, table);
     return st.step() && st.int64(0) != 0;
+}
+
+std::vector<std::string> Database::tables() {
+    Statement st = cached(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite[_]*' ORDER BY rowid");
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.text(0));
+    return out;
 }
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(conn().db); }

@@ -4,18 +4,21 @@
 
 namespace db {
 
-std::string identifier(std::string_view name, std::span<const std::string_view> allowed) {
-    for (std::string_view a : allowed) {
-        if (a == name) {
-            std::string out = "\"";
-            for (char c : name) {
-                if (c == '"') out += '"';
-                out += c;
-            }
-            out += '"';
-            return out;
-        }
+std::string quoted(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        throw Error("Invalid identifier: " + std::string(name));
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
     }
+    out += '"';
+    return out;
+}
+
+std::string identifier(std::string_view name, std::span<const std::string_view> allowed) {
+    for (std::string_view a : allowed)
+        if (a == name) return quoted(name);
     throw Error("Invalid identifier: " + std::string(name));
 }
 

@@ -9,6 +9,7 @@ namespace db {
 namespace {
 
 const char* const kNoDatabase = "No database is open.";
+const char* const kNotFound = "Item not found in this collection.";
 
 [[noreturn]] void invalidNull() { throw Error("Invalid use of Null"); }
 [[noreturn]] void mismatch() { throw Error("Type mismatch"); }
@@ -114,7 +115,11 @@ Statement& Statement::bind(int index, const char* text) {
 
 Statement& Statement::bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
 
-Statement& Statement::bind(int index, const DateTime& t) { return bind(index, std::string_view(t.toString())); }
+Statement& Statement::bind(int index, const DateTime& t) {
+    // Stored text must read back as the same DateTime.
+    if (!t.valid()) throw Error("Data type conversion error.");
+    return bind(index, std::string_view(t.toString()));
+}
 
 Statement& Statement::bind(int index, const Bytes& b) {
     if (b.empty()) check(sqlite3_bind_zeroblob(stmt_, index, 0));
@@ -183,7 +188,26 @@ Kind Statement::columnKind(int i) const {
     return t ? declaredKind(t) : Kind::Null;
 }
 
-int Statement::storageType(int i) const { return sqlite3_column_type(stmt_, i); }
+int Statement::columnIndex(std::string_view name) const {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        const char* c = sqlite3_column_name(stmt_, i);
+        std::string_view col(c ? c : "");
+        if (col.size() != name.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < col.size() && same; ++k) same = lower(col[k]) == lower(name[k]);
+        if (same) return i;
+    }
+    throw Error(kNotFound);
+}
+
+int Statement::storageType(int i) const {
+    if (i < 0 || i >= columnCount()) throw Error(kNotFound);
+    // No row ready (before the first step, or after the last): nothing to read.
+    if (sqlite3_data_count(stmt_) == 0) throw Error("No current record.");
+    return sqlite3_column_type(stmt_, i);
+}
 
 bool Statement::isNull(int i) const { return storageType(i) == SQLITE_NULL; }
 

@@ -112,19 +112,31 @@ TEST(Database, OddFileNamesNameThatFile) {
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+// Runs in a child process which, when run as root, first becomes "nobody":
+// root writes to a write-protected file anyway.
+int openWriteProtected(const std::string& p) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+    try {
+        db::Database d = db::Database::open(p);  // opens without error
+        try {
+            d.exec("INSERT INTO t VALUES (1)");
+            return 1;
+        } catch (const db::Error& e) {
+            return e.description == "attempt to write a readonly database" ? 0 : 2;
+        }
+    } catch (const db::Error&) {
+        return 4;
+    }
+}
+
 TEST(Database, WriteProtectedFileOpensReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anyway";
     TempDir dir;
     const std::string p = dir.file("ro.db");
     db::Database::createNew(p).exec("CREATE TABLE t(a)");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(p.c_str(), 0444), 0);
-    db::Database d = db::Database::open(p);
-    try {
-        d.exec("INSERT INTO t VALUES (1)");
-        ADD_FAILURE();
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.description, "attempt to write a readonly database");
-    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(openWriteProtected(p)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Database, ClosedDatabaseSaysSo) {
@@ -175,6 +187,9 @@ TEST(Database, ColumnsAndTableExists) {
     EXPECT_EQ(cols[3].defaultValue, "0");
     EXPECT_FALSE(cols[2].defaultValue);
     EXPECT_TRUE(d.columns("nope").empty());
+    d.exec("CREATE TABLE History(a); CREATE TABLE [odd_name](b)");
+    // AUTOINCREMENT's sqlite_sequence is the engine's, not ours.
+    EXPECT_EQ(d.tables(), (std::vector<std::string>{"Inventory", "History", "odd_name"}));
 }
 
 }  // namespace

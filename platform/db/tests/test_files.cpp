@@ -72,6 +72,23 @@ TEST(Files, TheToolReadsWhatTheLayerWrote) {
     EXPECT_FALSE(exists(p + "-wal"));
 }
 
+// A file another program left in WAL mode goes back to the rollback
+// journal, so committed pages never sit in a -wal file beside it.
+TEST(Files, OpenLeavesWalMode) {
+    TempDir dir;
+    const std::string p = dir.file("wal.db");
+    EXPECT_EQ(sqliteTool(p, "PRAGMA journal_mode=WAL; CREATE TABLE t(a);"), "wal\n");
+    {
+        db::Database d = db::Database::open(p);
+        d.exec("INSERT INTO t VALUES (1)");
+        auto mode = d.prepare("PRAGMA journal_mode");
+        ASSERT_TRUE(mode.step());
+        EXPECT_EQ(mode.text(0), "delete");
+        EXPECT_FALSE(exists(p + "-wal"));
+    }
+    EXPECT_EQ(sqliteTool(p, "PRAGMA journal_mode; SELECT count(*) FROM t;"), "delete\n1\n");
+}
+
 TEST(Files, AttachBindsThePathAndWhitelistsTheAlias) {
     TempDir dir;
     const std::string stock = dir.file("stock #1?.db");

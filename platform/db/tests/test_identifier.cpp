@@ -15,4 +15,11 @@ TEST(Identifier, OnlyNamesFromTheList) {
         EXPECT_THROW(db::identifier(bad, cols), db::Error) << bad;
 }
 
+TEST(Identifier, QuotedNamesSurviveSql) {
+    EXPECT_EQ(db::quoted("Qty"), "\"Qty\"");
+    EXPECT_EQ(db::quoted("a\"b"), "\"a\"\"b\"");
+    EXPECT_THROW(db::quoted(""), db::Error);
+    EXPECT_THROW(db::quoted(std::string_view("a\0b", 3)), db::Error);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Identifier.h"
 
 namespace {
 
@@ -193,6 +194,19 @@ TEST_F(StatementTest, BindingsAndErrors) {
     EXPECT_FALSE(sel.step());
 }
 
+TEST_F(StatementTest, AnInvalidDateIsNotStored) {
+    auto ins = d.prepare("INSERT INTO t(dt) VALUES (?1)");
+    for (const db::DateTime& bad : {db::DateTime{0, 0, 0, 0, 0, 0}, db::DateTime{2007, 2, 30, 0, 0, 0},
+                                    db::DateTime{2007, 1, 1, 24, 0, 0}}) {
+        try {
+            ins.bind(1, bad);
+            ADD_FAILURE() << bad.toString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.description, "Data type conversion error.");
+        }
+    }
+}
+
 TEST_F(StatementTest, RunOneWantsAChangedRow) {
     d.exec("INSERT INTO t(i) VALUES (1)");
     auto upd = d.prepare("UPDATE t SET i = i + 1 WHERE id = ?1");
@@ -254,6 +268,48 @@ TEST_F(StatementTest, StatementOutlivingItsDatabase) {
     d.close();
     EXPECT_THROW(st.step(), db::Error);
     // Destroying both after the close must be clean (sanitizers watch).
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatementTest, ReadingWithoutACurrentRow) {
+    d.exec("INSERT INTO t(i) VALUES (1)");
+    auto sel = d.prepare("SELECT i, s AS Name FROM t");
+    auto expectError = [](auto&& f, const char* text) {
+        try {
+            f();
+            ADD_FAILURE() << "no error, expected " << text;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.description, text);
+        }
+    };
+    expectError([&] { (void)sel.value(0); }, "No current record.");
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.int64(sel.columnIndex("I")), 1);
+    EXPECT_EQ(sel.columnIndex("name"), 1);
+    expectError([&] { (void)sel.columnIndex("missing"); }, "Item not found in this collection.");
+    expectError([&] { (void)sel.value(2); }, "Item not found in this collection.");
+    expectError([&] { (void)sel.isNull(-1); }, "Item not found in this collection.");
+    EXPECT_FALSE(sel.step());
+    expectError([&] { (void)sel.int64(0); }, "No current record.");
+}
+
+}  // namespace
+
+namespace {
+
+// Names from a table definition, however odd, make the table they describe.
+TEST_F(StatementTest, QuotedNamesCreateThatTable) {
+    const std::string table = "Stock \"list\"; DROP TABLE t; --";
+    const std::string column = "Unit price (%)";
+    d.exec("CREATE TABLE " + db::quoted(table) + " (" + db::quoted(column) + " CURRENCY)");
+    EXPECT_TRUE(d.tableExists("t"));
+    EXPECT_TRUE(d.tableExists(table));
+    auto cols = d.columns(table);
+    ASSERT_EQ(cols.size(), 1u);
+    EXPECT_EQ(cols[0].name, column);
 }
 
 }  // namespace

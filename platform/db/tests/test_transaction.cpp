@@ -107,6 +107,37 @@ TEST_F(TransactionTest, BeginImmediateTakesTheWriteLock) {
     t3.commit();
 }
 
+// A reader on another connection keeps the commit from taking its exclusive
+// lock: commit() throws, the transaction stays open, the destructor rolls
+// back, and the data is as before.
+TEST_F(TransactionTest, AFailedCommitRollsBackAtScopeExit) {
+    insert(1);
+    db::Database reader = db::Database::open(d.path());
+    sqlite3_busy_timeout(d.handle(), 20);
+    auto pending = reader.cached("SELECT a FROM t");
+    ASSERT_TRUE(pending.step());
+    try {
+        db::Transaction t(d);
+        insert(2);
+        try {
+            t.commit();
+            ADD_FAILURE() << "committed under a pending read";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.busy());
+            EXPECT_TRUE(d.inTransaction());
+        }
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(d.inTransaction());
+    pending.reset();
+    EXPECT_EQ(count(), 1);
+    db::Transaction again(d);  // the lock is free again
+    insert(3);
+    again.commit();
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(TransactionTest, DestructorNeverThrowsOnAClosedDatabase) {
     auto t = std::make_unique<db::Transaction>(d);
     insert(1);

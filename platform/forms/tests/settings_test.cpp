@@ -2,10 +2,10 @@
 // save that cannot be written.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "forms/Settings.h"
+#include "forms/testing/Peers.h"
 #include "forms/testing/TempHome.h"
 
 using forms::Settings;
@@ -32,19 +32,11 @@ TEST(Settings, WritesTextsToTheIniFileThatOthersCanRead) {
     EXPECT_EQ(again.value("Other", "Scanner"), std::nullopt);
 
     // An independent reader of the file: Python's configparser.
-    QProcess py;
-    py.start("python3", {"-c",
-                         "import configparser,sys\n"
-                         "c=configparser.ConfigParser(interpolation=None)\n"
-                         "c.optionxform=str\n"
-                         "c.read(sys.argv[1],encoding='utf-8')\n"
-                         "p=c['Preferences']\n"
-                         "print(p['Max_History_Size'],p['Print_On_Scan'],p['Scanner'],p['ReportPrinter'],sep='|')\n",
-                         home.iniPath()});
-    ASSERT_TRUE(py.waitForFinished(20000));
-    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
-              QString::fromUtf8("100|1|Norvik Kv20|Büro – Drucker"));
+    const QMap<QString, QString> read = forms::testing::iniSectionByPython(home.iniPath(), "Preferences");
+    EXPECT_EQ(read.value("Max_History_Size"), "100");
+    EXPECT_EQ(read.value("Print_On_Scan"), "1");
+    EXPECT_EQ(read.value("Scanner"), "Norvik Kv20");
+    EXPECT_EQ(read.value("ReportPrinter"), QString::fromUtf8("Büro – Drucker"));
 }
 
 TEST(Settings, HandEditedValuesWithCommasReadAsOneText) {

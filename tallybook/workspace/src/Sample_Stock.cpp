@@ -37,16 +37,21 @@ void Generate_Sample_Stock(db::Database& database, const Sample_Stock_Options& o
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     for (int i = 0; i < options.items; ++i) {
         const std::int64_t cost = 100 + pick(500000);  // ten-thousandths
-        const std::string description = std::string(Words[static_cast<std::size_t>(pick(Words.size()))]) + " " +
-                                        Sizes[static_cast<std::size_t>(pick(Sizes.size()))] + " " +
-                                        std::to_string(i);
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "text" + string at -O3.
+        std::string description = Words[static_cast<std::size_t>(pick(Words.size()))];
+        description.append(" ").append(Sizes[static_cast<std::size_t>(pick(Sizes.size()))]);
+        description.append(" ").append(std::to_string(i));
+        std::string vendor = "V";
+        vendor.append(std::to_string(pick(400)));
+        std::string location = "Aisle ";
+        location.append(std::to_string(pick(40)));
         item.bind(1, static_cast<double>(pick(200)))
             .bind(2, Sample_Item_Number(i))
             .bind(3, description)
-            .bind(4, "V" + std::to_string(pick(400)))
+            .bind(4, vendor)
             .bind(5, db::Currency::fromRaw(cost * 2))
             .bind(6, db::Currency::fromRaw(cost))
-            .bind(7, "Aisle " + std::to_string(pick(40)))
+            .bind(7, location)
             .bind(8, db::Currency::fromRaw(cost * 5 / 2))
             .bind(9, db::Currency::fromInt(pick(5)))
             .bind(10, db::Currency::fromInt(20 + pick(100)))

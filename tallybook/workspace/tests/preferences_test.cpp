@@ -1,11 +1,11 @@
 // Preferences: defaults, conversions both ways, the file, a failed save.
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 
 #include "workspace/Common.h"
 #include "workspace/Preferences.h"
+#include "forms/testing/Peers.h"
 #include "workspace/testing/Workspace_Test.h"
 
 using namespace tb;
@@ -55,29 +55,21 @@ TEST_F(Preferences_Test, SavingWritesEveryKeyAndLoadingGivesItBack) {
     c.Database_File = "/srv/shop/Inventory.MDB";
     ASSERT_TRUE(Save_Preferences());
 
-    // Read back by an independent reader of INI files.
-    QProcess py;
-    py.start("python3", {"-c",
-                         "import configparser,sys\n"
-                         "c=configparser.ConfigParser(interpolation=None)\n"
-                         "c.optionxform=str\n"
-                         "c.read(sys.argv[1],encoding='utf-8')\n"
-                         "for k in sorted(c['Preferences']): print(k+'='+c['Preferences'][k])\n",
-                         home.iniPath()});
-    ASSERT_TRUE(py.waitForFinished(20000));
-    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()),
-              QString::fromUtf8("BarcodePrinter=@@\u00c9tiquettes till\n"
-                                "Baud_Rate=2\n"
-                                "Com_Port=4\n"
-                                "Database_File=/srv/shop/Inventory.MDB\n"
-                                "Filter_Search=0\n"
-                                "LabelFormat=Small - Avery 5160\n"
-                                "Max_History_Size=2500\n"
-                                "Print_On_Scan=1\n"
-                                "Product_Found=1\n"
-                                "ReportPrinter=\"Office, 2nd floor\"\n"
-                                "Scanner=Symbol Palm\n"))
+    // Read back by an independent reader of INI files: every key, in the stored form.
+    const QMap<QString, QString> expected{
+        {"BarcodePrinter", QString::fromUtf8("@@\u00c9tiquettes till")},
+        {"Baud_Rate", "2"},
+        {"Com_Port", "4"},
+        {"Database_File", "/srv/shop/Inventory.MDB"},
+        {"Filter_Search", "0"},
+        {"LabelFormat", "Small - Avery 5160"},
+        {"Max_History_Size", "2500"},
+        {"Print_On_Scan", "1"},
+        {"Product_Found", "1"},
+        {"ReportPrinter", "\"Office, 2nd floor\""},
+        {"Scanner", "Symbol Palm"},
+    };
+    EXPECT_EQ(forms::testing::iniSectionByPython(home.iniPath(), "Preferences"), expected)
         << forms::testing::readAll(home.iniPath()).toStdString();
 
     const Preferences saved = Common();

@@ -2,11 +2,11 @@
 // reserved characters, uniqueness, the history trim.
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "db/Error.h"
 #include "workspace/Common.h"
 #include "workspace/Stock_Database.h"
+#include "forms/testing/Peers.h"
 #include "workspace/testing/Workspace_Test.h"
 
 using namespace tb;
@@ -15,14 +15,7 @@ namespace {
 
 class Stock_Database : public tb::testing::Workspace_Test {
 protected:
-    // Runs the sqlite3 tool on a file; its standard output.
-    QString Sqlite3(const QString& file, const QString& sql) {
-        QProcess p;
-        p.start("sqlite3", {"-batch", "-noheader", file, sql});
-        EXPECT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    QString Sqlite3(const QString& file, const QString& sql) { return forms::testing::sqlite3Tool(file, sql); }
 
     void Add_Item(const db::Value& itemNumber, bool active = true) {
         db::Statement s = Master_DB()->prepare("INSERT INTO Inventory (Item_Number, Active) VALUES (?1, ?2)");

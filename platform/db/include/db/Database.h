@@ -93,6 +93,9 @@ public:
     std::vector<ColumnInfo> columns(std::string_view table);
     // True when a table of that name (any case) exists in the main database.
     bool tableExists(std::string_view table);
+    // The names of the main database's own tables (not the engine's
+    // sqlite_ tables), in the order they were created.
+    std::vector<std::string> tables();
 
     std::int64_t lastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.

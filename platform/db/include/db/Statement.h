@@ -48,7 +48,8 @@ public:
     Statement& bind(int index, std::string_view text);  // TEXT, copied
     Statement& bind(int index, const char* text);       // TEXT, copied; nullptr binds NULL
     Statement& bind(int index, const std::string& text);
-    Statement& bind(int index, const DateTime& t);      // "YYYY-MM-DD HH:MM:SS"
+    Statement& bind(int index, const DateTime& t);      // "YYYY-MM-DD HH:MM:SS"; an invalid
+                                                        // one: "Data type conversion error."
     Statement& bind(int index, const Bytes& b);         // BLOB, copied
     Statement& bind(int index, const Value& v);         // by its kind
     // Number of parameters the statement takes.
@@ -71,8 +72,14 @@ public:
     void clearBindings();
 
     // --- columns of the current row (0-based) ---
+    // Reading a value while no row is ready throws Error("No current
+    // record."); an index out of range throws Error("Item not found in this
+    // collection.").
     int columnCount() const;
     std::string columnName(int i) const;
+    // The index of the result column of that name (ASCII case ignored);
+    // throws Error("Item not found in this collection.") when there is none.
+    int columnIndex(std::string_view name) const;
     // The declared type of a result column ("" for an expression).
     std::string columnDeclType(int i) const;
     // The kind asked for by the declared type (declaredKind); Kind::Null for

@@ -164,32 +164,25 @@ std::optional<QString> FakePrompts::input(const QString& prompt, const QString& 
     return i.reply;
 }
 
-std::optional<QString> FakePrompts::openFile(const QString& title, const QString& folder,
-                                             const QString&) {
-    SeenPrompt seen{Kind::OpenFile, title, folder, Buttons::OkCancel, Answer::Ok, Icon::None};
+std::optional<QString> FakePrompts::fileDialog(Kind kind, const QString& title, const QString& path) {
+    SeenPrompt seen{kind, title, path, Buttons::OkCancel, Answer::Ok, Icon::None};
     seen_.push_back(seen);
-    auto e = next(Kind::OpenFile, describe(seen));
+    auto e = next(kind, describe(seen));
     if (!e) return std::nullopt;
     if (e->fileTitle != title) {
-        ADD_FAILURE() << "open-file dialog \"" << visible(title) << "\", expected \""
-                      << visible(e->fileTitle) << "\"";
+        ADD_FAILURE() << kindName(kind) << " \"" << visible(title) << "\", expected \"" << visible(e->fileTitle)
+                      << "\"";
         return std::nullopt;
     }
     return e->fileReply;
 }
 
-std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath,
-                                             const QString&) {
-    SeenPrompt seen{Kind::SaveFile, title, proposedPath, Buttons::OkCancel, Answer::Ok, Icon::None};
-    seen_.push_back(seen);
-    auto e = next(Kind::SaveFile, describe(seen));
-    if (!e) return std::nullopt;
-    if (e->fileTitle != title) {
-        ADD_FAILURE() << "save-file dialog \"" << visible(title) << "\", expected \""
-                      << visible(e->fileTitle) << "\"";
-        return std::nullopt;
-    }
-    return e->fileReply;
+std::optional<QString> FakePrompts::openFile(const QString& title, const QString& folder, const QString&) {
+    return fileDialog(Kind::OpenFile, title, folder);
+}
+
+std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath, const QString&) {
+    return fileDialog(Kind::SaveFile, title, proposedPath);
 }
 
 int FakePrompts::runModal(QDialog& dialog) {

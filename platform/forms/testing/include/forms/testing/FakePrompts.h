@@ -115,6 +115,7 @@ private:
     // The head of the queue when it is of `kind`; otherwise a failure and
     // nullopt (a head of another kind is consumed).
     std::optional<Expected> next(SeenPrompt::Kind kind, const std::string& shown);
+    std::optional<QString> fileDialog(SeenPrompt::Kind kind, const QString& title, const QString& path);
 
     std::deque<Expected> queue_;
     std::vector<SeenPrompt> seen_;
