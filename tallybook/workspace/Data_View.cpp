@@ -115,7 +115,7 @@ bool Data_View::requery(const Sql_Query& query) {
     uint64_t generation = source_.generation ? source_.generation() : 0;
     db::WriteStamp stamp = database->writeStamp();
     if (have_state_ && last_query_ && *last_query_ == query && generation == last_generation_ &&
-        stamp == last_stamp_) {
+        database.get() == last_database_ && stamp == last_stamp_) {
         set_current(keys_.empty() ? -1 : 0);
         return false;
     }
@@ -133,6 +133,7 @@ bool Data_View::requery(const Sql_Query& query) {
     endResetModel();
     last_query_ = query;
     last_generation_ = generation;
+    last_database_ = database.get();
     last_stamp_ = database->writeStamp();
     have_state_ = true;
     set_current(keys_.empty() ? -1 : 0);

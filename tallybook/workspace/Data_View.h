@@ -101,6 +101,7 @@ private:
 
     std::optional<Sql_Query> last_query_;
     uint64_t last_generation_ = 0;
+    const db::Database* last_database_ = nullptr;   // identity of the handle queried
     db::WriteStamp last_stamp_{};
     bool have_state_ = false;
     int64_t queries_run_ = 0;

@@ -165,3 +165,22 @@ TEST_F(Data_View_Test, HistoryShowsMethodTextsAndTheNewestRowsUpToTheLimit) {
     view.requery(History_List_Query(Page::History, newest, -1));
     EXPECT_EQ(view.rowCount(), 0);
 }
+
+TEST_F(Data_View_Test, AReplacedDatabaseIsQueriedAgainEvenWithoutANewGeneration) {
+    Add_Item(*database_, "A", "a", 1);
+    Data_View view(Inventory_Data_Set(), source_);
+    view.requery(inventory());
+    ASSERT_EQ(view.rowCount(), 1);
+    // Another stock file, opened fresh: its write stamp may equal the old one's.
+    std::string other_path = (dir_.path() + "/Other.MDB").toStdString();
+    {
+        auto other = db::Database::createNew(other_path);
+        Create_Stock_Tables(other);
+        Add_Item(other, "B", "b", 1);
+        Add_Item(other, "C", "c", 1);
+    }
+    auto replaced = std::make_shared<db::Database>(db::Database::open(other_path));
+    std::swap(database_, replaced);
+    EXPECT_TRUE(view.requery(inventory()));
+    EXPECT_EQ(view.rowCount(), 2);
+}

@@ -679,3 +679,25 @@ TEST_F(Main_Window_Test, GetKeyValueReadsTextAndNumbersReadOnly) {
         EXPECT_EQ(result, c.result) << c.name;
     }
 }
+
+TEST_F(Main_Window_Test, PdfHandlerProbeAsksTheDesktopsMimeDatabase) {
+    // A stand-in xdg-mime on PATH answers as a desktop with or without a PDF viewer.
+    QString bin = home.root() + "/bin";
+    QDir().mkpath(bin);
+    QByteArray saved_path = qgetenv("PATH");
+    auto tool = [&](const QByteArray& script) {
+        forms::testing::writeAll(bin + "/xdg-mime", "#!/bin/sh\n" + script);
+        QFile::setPermissions(bin + "/xdg-mime", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    qputenv("PATH", bin.toLocal8Bit());
+    Desktop_Shell real;
+    tool("[ \"$1 $2 $3\" = \"query default application/pdf\" ] && echo viewer.desktop\n");
+    EXPECT_TRUE(real.has_pdf_handler());
+    tool("echo\n");
+    EXPECT_FALSE(real.has_pdf_handler());   // an empty answer: nothing registered
+    tool("echo viewer.desktop; exit 3\n");
+    EXPECT_FALSE(real.has_pdf_handler());   // the tool failed
+    QFile::remove(bin + "/xdg-mime");
+    EXPECT_FALSE(real.has_pdf_handler());   // no tool at all
+    qputenv("PATH", saved_path);
+}
