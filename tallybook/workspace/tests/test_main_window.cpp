@@ -701,3 +701,26 @@ TEST_F(Main_Window_Test, PdfHandlerProbeAsksTheDesktopsMimeDatabase) {
     EXPECT_FALSE(real.has_pdf_handler());   // no tool at all
     qputenv("PATH", saved_path);
 }
+
+TEST_F(Main_Window_Test, ClearAndQuantityPicksReturnTheFocusToTheSearchBox) {
+    {
+        auto d = seed();
+        Add_Item(d, "A1", "one", 1);
+        Add_Item(d, "B1", "two", 1);
+    }
+    set_preference("Filter_Search", "1");
+    Frm_Main_Basic& w = open_window();
+    w.Search_Box(Page::Inventory)->setText("A");
+    w.Update_Inventory_Data_Set();
+    ASSERT_EQ(w.DB_Inventory()->rowCount(), 1);
+    QTest::mouseClick(w.Command_Center(1), Qt::LeftButton);   // "Clear"
+    EXPECT_EQ(w.Search_Box(Page::Inventory)->text(), "");
+    EXPECT_EQ(w.DB_Inventory()->rowCount(), 2);
+    EXPECT_TRUE(w.Search_Box(Page::Inventory)->hasFocus());
+    w.Show_Page(Page::Replace);
+    QComboBox* qty = w.Quantity_Box(Page::Replace);
+    qty->setFocus();
+    emit qty->activated(4);   // the user picks "5" from the list
+    EXPECT_TRUE(w.Search_Box(Page::Replace)->hasFocus());
+    for (const std::string& call : pages_.calls) EXPECT_NE(call.rfind("Find_", 0), 0u) << call;   // no posting
+}
