@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     QLineEdit* box = w.Search_Box(Page::Inventory);
 
     const struct { int option; const char* name; const char* text; } options[] = {
-        {0, "Item Number", "MX000042"}, {1, "Vendor", "V12"}, {2, "Description", "Valve large"}};
+        {0, "Item Number", "MX000042"}, {0, "Item Number", "M"}, {1, "Vendor", "V12"}, {2, "Description", "Valve large"}};
     for (bool filter : {false, true}) {
         tb::Common().Filter_Search = filter;
         for (const auto& o : options) {

@@ -62,11 +62,13 @@ TEST_F(Data_View_Test, TypedPatternsAreBoundAndFollowJetWildcards) {
     Add_Item(*database_, "50%OFF", "percent", 1);
     Add_Item(*database_, "500", "five hundred", 1);
     Add_Item(*database_, "X1", "x", 1);
+    Add_Item(*database_, "\xC3\xA9T\xC3\xA9", "accented", 1);   // letters beyond ASCII compare exactly
     database_->exec("INSERT INTO Inventory (Item_Number, Description, Active) VALUES (NULL, 'no number', 1)");
     Data_View view(Inventory_Data_Set(), source_);
     struct Case { const char* text; int rows; } cases[] = {
-        {"O'B", 1}, {"50%", 1}, {"5", 2}, {"*", 4}, {"", 4}, {"?1", 1}, {"#", 2}, {"[OX]", 2}, {"[!OX]", 2},
-        {"o'brien", 1}, {"\"; DROP TABLE Inventory; --", 0},
+        {"O'B", 1}, {"50%", 1}, {"5", 2}, {"*", 5}, {"", 5}, {"?1", 1}, {"#", 2}, {"[OX]", 2}, {"[!OX]", 3},
+        {"o'brien", 1}, {"O'BRIEN", 1}, {"O'BRIENX", 0}, {"x", 1}, {"50%O", 1}, {"\"; DROP TABLE Inventory; --", 0},
+        {"\xC3\xA9", 1}, {"\xC3\x89", 0},
     };
     for (const Case& c : cases) {
         view.requery(inventory(true, c.text));

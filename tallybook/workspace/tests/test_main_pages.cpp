@@ -123,8 +123,13 @@ TEST(Data_Set_Queries, InventoryAndJumpQueriesBindEveryText) {
           {std::string("*")}},
          std::nullopt},
         {none, Search_Column::Item_Number, true, "50%",
+         {"SELECT Inventory_ID FROM Inventory WHERE +Active = 1 AND \"Item_Number\" LIKE ?1 AND \"Item_Number\" >= ?2 "
+          "AND \"Item_Number\" < ?3 ORDER BY Inventory_ID ASC",
+          {std::string("50%*"), std::string("50%"), std::string("50%\xFF")}},
+         std::nullopt},
+        {none, Search_Column::Item_Number, true, "5?",
          {"SELECT Inventory_ID FROM Inventory WHERE Active = 1 AND \"Item_Number\" LIKE ?1 ORDER BY Inventory_ID ASC",
-          {std::string("50%*")}},
+          {std::string("5?*")}},
          std::nullopt},
     };
     for (const Case& c : cases) {
