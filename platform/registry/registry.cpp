@@ -305,11 +305,16 @@ std::string Hive_File::Serialize() const {
     for (const Key& k : keys_) {
         out += "\n[";
         out += Hive_Name(hive_);
-        if (!k.path.empty()) out += "\\" + k.path;
+        if (!k.path.empty()) {
+            out += '\\';
+            out += k.path;
+        }
         out += "]\n";
         for (const Named_Value& v : k.values) {
             out += v.name.empty() ? std::string("@") : quote(v.name);
-            out += "=" + format_data(v.value) + "\n";
+            out += '=';
+            out += format_data(v.value);
+            out += '\n';
         }
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tallybook {
@@ -71,11 +72,10 @@ std::string Currency_Display(int64_t raw) {
     uint64_t cents = mag / 100;
     uint64_t rest = mag % 100;
     if (rest > 50 || (rest == 50 && (cents % 2) == 1)) ++cents;
-    std::string frac = std::to_string(cents % 100);
-    if (frac.size() < 2) frac.insert(0, "0");
-    std::string out = std::to_string(cents / 100) + "." + frac;
-    if (negative && cents != 0) out.insert(0, "-");
-    return out;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative && cents != 0 ? "-" : "",
+                  static_cast<unsigned long long>(cents / 100), static_cast<unsigned long long>(cents % 100));
+    return buf;
 }
 
 std::string Number_Display(double value) {
