@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "forms/Desktop.h"
+
 namespace tallybook {
 
 bool Desktop_Shell::has_pdf_handler() {
@@ -20,9 +22,7 @@ bool Desktop_Shell::has_pdf_handler() {
     return !QString::fromUtf8(p.readAllStandardOutput()).trimmed().isEmpty();
 }
 
-bool Desktop_Shell::open_document(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool Desktop_Shell::open_document(const QString& path) { return forms::shellOpen(path); }
 
 bool Desktop_Shell::open_url(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
 

@@ -21,8 +21,9 @@ public:
 };
 
 // The real one: "xdg-mime query default application/pdf" (a non-empty answer
-// within 3 s means registered; the tool missing means not registered),
-// QDesktopServices and QProcess::startDetached.
+// within 3 s means registered; the tool missing means not registered), the
+// forms seam's desktop for documents, QDesktopServices for web addresses and
+// QProcess::startDetached for programs.
 class Desktop_Shell final : public Shell {
 public:
     bool has_pdf_handler() override;
