@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     QLineEdit* box = w.Search_Box(Page::Inventory);
 
     const struct { int option; const char* name; const char* text; } options[] = {
-        {0, "Item Number", "MX000042"}, {0, "Item Number", "M"}, {1, "Vendor", "V12"}, {2, "Description", "Valve large"}};
+        {0, "Item Number", "MX000042"}, {0, "Item Number", "M"}, {1, "Vendor", "V12"}, {1, "Vendor", "V"}, {2, "Description", "Valve large"}};
     for (bool filter : {false, true}) {
         tb::Common().Filter_Search = filter;
         for (const auto& o : options) {
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
                 }));
             }
             char name[128];
-            std::snprintf(name, sizeof name, "inventory requery, %s, filter %s (%d rows)", o.name, filter ? "on" : "off",
-                          w.DB_Inventory()->rowCount());
+            std::snprintf(name, sizeof name, "inventory, %s \"%s\", filter %s (%d rows)", o.name, o.text,
+                          filter ? "on" : "off", w.DB_Inventory()->rowCount());
             report(name, cold);
             std::snprintf(name, sizeof name, "  same query, nothing changed (skipped)");
             report(name, skipped);
