@@ -73,11 +73,11 @@ void bind_all(db::Statement& st, const std::vector<Bound_Value>& values) {
 
 }  // namespace
 
-Data_View::Data_View(const Data_Set_Spec& spec, Database_Source source, QObject* parent)
-    : QAbstractTableModel(parent), spec_(spec), source_(std::move(source)),
+Data_View::Data_View(const Data_Set_Layout& layout, Database_Source source, QObject* parent)
+    : QAbstractTableModel(parent), layout_(layout), source_(std::move(source)),
       selection_(new QItemSelectionModel(this, this)) {
-    fetched_columns_.push_back(spec_.key);
-    for (const Column_Spec& c : spec_.columns) {
+    fetched_columns_.push_back(layout_.key);
+    for (const Column_Layout& c : layout_.columns) {
         if (c.column.empty()) {
             bound_columns_.push_back(-1);
             continue;
@@ -94,7 +94,7 @@ Data_View::Data_View(const Data_Set_Spec& spec, Database_Source source, QObject*
         if (i) fetch_sql_ += ", ";
         fetch_sql_ += "\"" + fetched_columns_[i] + "\"";
     }
-    fetch_sql_ += " FROM " + spec_.table + " WHERE " + spec_.key + " IN (";
+    fetch_sql_ += " FROM " + layout_.table + " WHERE " + layout_.key + " IN (";
     for (int i = 0; i < Block_Size; ++i) fetch_sql_ += i ? ",?" : "?";
     fetch_sql_ += ")";
 }
@@ -153,7 +153,7 @@ int Data_View::rowCount(const QModelIndex& parent) const {
 }
 
 int Data_View::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(spec_.columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(layout_.columns.size());
 }
 
 const Data_View::Block* Data_View::block_for(int row) const {
@@ -198,7 +198,7 @@ const Data_View::Block* Data_View::block_for(int row) const {
 
 QVariant Data_View::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-    const Column_Spec& col = spec_.columns[static_cast<size_t>(index.column())];
+    const Column_Layout& col = layout_.columns[static_cast<size_t>(index.column())];
     if (role == Qt::TextAlignmentRole) {
         bool right = col.kind == Cell_Kind::Number || col.kind == Cell_Kind::Currency;
         return QVariant::fromValue(Qt::Alignment(right ? Qt::AlignRight | Qt::AlignVCenter
@@ -223,7 +223,7 @@ QVariant Data_View::data(const QModelIndex& index, int role) const {
 QVariant Data_View::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     if (section < 0 || section >= columnCount()) return {};
-    return spec_.columns[static_cast<size_t>(section)].caption;
+    return layout_.columns[static_cast<size_t>(section)].caption;
 }
 
 std::optional<int64_t> Data_View::key_at(int row) const {

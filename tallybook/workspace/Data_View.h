@@ -39,7 +39,7 @@ public:
     static constexpr int Raw_Role = Qt::UserRole + 1;
     static constexpr int Block_Size = 64;
 
-    Data_View(const Data_Set_Spec& spec, Database_Source source, QObject* parent = nullptr);
+    Data_View(const Data_Set_Layout& layout, Database_Source source, QObject* parent = nullptr);
 
     // Runs the key-list query (its first column is the key) and shows its
     // rows. The SELECT is skipped while the query, the database generation
@@ -58,7 +58,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const Data_Set_Spec& spec() const { return spec_; }
+    const Data_Set_Layout& layout() const { return layout_; }
     QItemSelectionModel* selection() const { return selection_; }
 
     // Key of a row; nullopt outside the list.
@@ -91,7 +91,7 @@ private:
     const Block* block_for(int row) const;
     void set_current(int row);
 
-    Data_Set_Spec spec_;
+    Data_Set_Layout layout_;
     Database_Source source_;
     QItemSelectionModel* selection_;
     std::vector<int64_t> keys_;

@@ -192,7 +192,7 @@ QTableView* Frm_Main_Basic::make_grid(Data_View* model, const char* name, QWidge
     view->verticalHeader()->setFixedWidth(18);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setHighlightSections(false);
-    const auto& cols = model->spec().columns;
+    const auto& cols = model->layout().columns;
     for (int c = 0; c < static_cast<int>(cols.size()); ++c)
         view->setColumnWidth(c, cols[static_cast<size_t>(c)].width);
     connect(model, &Data_View::positioned, view, [view](const QModelIndex& index) {

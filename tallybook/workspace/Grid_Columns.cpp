@@ -7,8 +7,8 @@
 
 namespace tallybook {
 
-const Data_Set_Spec& Inventory_Data_Set() {
-    static const Data_Set_Spec spec{
+const Data_Set_Layout& Inventory_Data_Set() {
+    static const Data_Set_Layout layout{
         "Inventory", "Inventory_ID",
         {
             {"Inventory_ID", "Inventory_ID", Cell_Kind::Number, 78},
@@ -27,11 +27,11 @@ const Data_Set_Spec& Inventory_Data_Set() {
             {"Active", "Active", Cell_Kind::Yes_No, 48},
             {"", "", Cell_Kind::Unbound, 20},
         }};
-    return spec;
+    return layout;
 }
 
-const Data_Set_Spec& History_Data_Set() {
-    static const Data_Set_Spec spec{
+const Data_Set_Layout& History_Data_Set() {
+    static const Data_Set_Layout layout{
         "History", "History_ID",
         {
             {"History_ID", "History_ID", Cell_Kind::Number, 70},
@@ -45,11 +45,11 @@ const Data_Set_Spec& History_Data_Set() {
             {"Vendor", "Vendor_Code", Cell_Kind::Text, 80},
             {"", "", Cell_Kind::Unbound, 20},
         }};
-    return spec;
+    return layout;
 }
 
-const Data_Set_Spec& Compare_Data_Set() {
-    static const Data_Set_Spec spec{
+const Data_Set_Layout& Compare_Data_Set() {
+    static const Data_Set_Layout layout{
         "Scanner_Data", "Scanner_Data_ID",
         {
             {"Scanner_Data_ID", "Scanner_Data_ID", Cell_Kind::Number, 100},
@@ -62,7 +62,7 @@ const Data_Set_Spec& Compare_Data_Set() {
             {"File_Type", "File_Type", Cell_Kind::Number, 60},
             {"", "", Cell_Kind::Unbound, 20},
         }};
-    return spec;
+    return layout;
 }
 
 std::string Currency_Display(int64_t raw) {

@@ -11,22 +11,22 @@ namespace tallybook {
 
 enum class Cell_Kind { Number, Text, Currency, Method, Date_Time, Yes_No, Barcode, Unbound };
 
-struct Column_Spec {
+struct Column_Layout {
     QString caption;
     std::string column;   // bound column; empty for an unbound one (empty Sort_Field)
     Cell_Kind kind;
     int width;            // pixels at 96 dpi
 };
 
-struct Data_Set_Spec {
+struct Data_Set_Layout {
     std::string table;    // "Inventory", "History", "Scanner_Data"
     std::string key;      // its INTEGER PRIMARY KEY column
-    std::vector<Column_Spec> columns;
+    std::vector<Column_Layout> columns;
 };
 
-const Data_Set_Spec& Inventory_Data_Set();
-const Data_Set_Spec& History_Data_Set();
-const Data_Set_Spec& Compare_Data_Set();
+const Data_Set_Layout& Inventory_Data_Set();
+const Data_Set_Layout& History_Data_Set();
+const Data_Set_Layout& Compare_Data_Set();
 
 // Display forms, all locale-independent:
 // a currency amount in ten-thousandths with two decimals, ties to even ("12.35", "-0.50");

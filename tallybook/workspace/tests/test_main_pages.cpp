@@ -172,10 +172,10 @@ TEST(Data_Set_Queries, SortColumnsOutsideTheWhitelistAreRefused) {
     EXPECT_THROW(History_List_Query(Page::Add, Grid_Sort_State{true, "Inventory_ID", ""}, 1), Query_Error);
     EXPECT_THROW(Compare_List_Query(Grid_Sort_State{true, "Method", ""}), Query_Error);
     // Every bound grid column is sortable in its family, and unbound ones give an empty field.
-    for (auto [spec, family] : {std::pair{&Inventory_Data_Set(), Grid_Family::Inventory},
+    for (auto [layout, family] : {std::pair{&Inventory_Data_Set(), Grid_Family::Inventory},
                                 std::pair{&History_Data_Set(), Grid_Family::History},
                                 std::pair{&Compare_Data_Set(), Grid_Family::Compare}})
-        for (const Column_Spec& c : spec->columns)
+        for (const Column_Layout& c : layout->columns)
             if (!c.column.empty()) {
                 EXPECT_TRUE(Is_Sort_Column(family, c.column)) << c.column;
             }
