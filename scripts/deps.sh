@@ -9,6 +9,8 @@ packages=(
   ninja-build
   pkg-config
   qt6-base-dev
+  qt6-base-dev-tools
+  xdg-utils
   libsqlite3-dev
   sqlite3
   python3

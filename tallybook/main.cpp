@@ -1,13 +1,12 @@
 // Tallybook's start: the program folder, the preferences, the stock
 // database, then the main window.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
+#include "Frm_Main_Basic.h"
+#include "frm_Signon.h"
 #include "workspace/Common.h"
 #include "workspace/Library.h"
 #include "workspace/Preferences.h"
-#include "workspace/Stock_Database.h"
 #include "workspace/Version.h"
 
 int main(int argc, char** argv) {
@@ -17,18 +16,16 @@ int main(int argc, char** argv) {
 
     tb::Prepare_Program_Folder();
     tb::Load_Preferences();
-    tb::Open_DataBase_File();
-    tb::Check_For_Invalid_Chars();
-
-    // Stands in for the main window until it is built.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tallybook"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Tallybook ") + QString::fromLatin1(tb::Version_Text)));
-    window.resize(640, 480);
+    // The splash closes itself after its time; the main window opens the
+    // stock database while it loads, before it is shown.
+    {
+        tallybook::frm_Signon splash;
+        splash.exec();
+    }
+    tallybook::Frm_Main_Basic window;
+    window.Form_Load();
     window.show();
     tb::Common().App_Title = QStringLiteral("Tallybook");
 
-    const int status = QApplication::exec();
-    tb::Trim_History_At_Exit();
-    return status;
+    return QApplication::exec();
 }
