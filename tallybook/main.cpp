@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Frm_Main_Basic.h"
+#include "Program_Hooks.h"
 #include "frm_Signon.h"
 #include "workspace/Common.h"
 #include "workspace/Library.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
         tallybook::frm_Signon splash;
         splash.exec();
     }
-    tallybook::Frm_Main_Basic window;
+    tallybook::Program_Label_Actions labels;
+    tallybook::Frm_Main_Basic::Hooks hooks;
+    hooks.labels = &labels;
+    tallybook::Frm_Main_Basic window(hooks);
     window.Form_Load();
     window.show();
     tb::Common().App_Title = QStringLiteral("Tallybook");

@@ -1,0 +1,15 @@
+// The program's own implementations of the actions the main window calls
+// outside itself, for the parts that exist: label printing.
+#pragma once
+
+#include "Main_Window_Hooks.h"
+
+namespace tallybook {
+
+// Prints labels through the label database and the barcode printer.
+class Program_Label_Actions final : public Label_Actions {
+public:
+    void Print_Barcodes_1(Frm_Main_Basic&, const QString& item, double quantity, int mode) override;
+};
+
+}  // namespace tallybook
