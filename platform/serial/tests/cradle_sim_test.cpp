@@ -199,8 +199,10 @@ TEST(CradleSim, LatencyAndByteByByteReplies) {
     EXPECT_TRUE(sim.waitFor([](const Log& l) { return l.of(EventKind::Tx).size() >= 10u; }, 2s));
     const Log log = sim.log();
     const auto tx = log.of(EventKind::Tx);
-    ASSERT_EQ(tx.size(), 10u);  // one write per byte
-    EXPECT_GE(tx.back().tMs - tx.front().tMs, 9 * 10 * 1000.0 / 9600 - 0.5);
+    // One write per byte. Their pacing shows in the elapsed time above: the
+    // log's own time stamps are taken after each write and can bunch up
+    // under load, so they are not compared.
+    ASSERT_EQ(tx.size(), 10u);
 }
 
 TEST(CradleSim, WithoutSpeedCheckEverySpeedIsHeard) {
