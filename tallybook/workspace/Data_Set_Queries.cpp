@@ -55,23 +55,23 @@ const char* Column_Name(Search_Column column) {
 Sql_Query Inventory_List_Query(const Grid_Sort_State& sort, Search_Column column, bool filter,
                                const std::string& trimmed_text) {
     Sql_Query q;
-    // A plain prefix of an item number is also a range of its unique index:
-    // with ASCII case folding on both sides, "begins with p" is exactly
-    // p <= value < p + 0xFF (no UTF-8 byte is 0xFF). "+Active" keeps the
-    // planner on that range (a few rows, then sorted) rather than walking
-    // every active item in Description order.
-    bool range = filter && column == Search_Column::Item_Number && !trimmed_text.empty() &&
-                 trimmed_text.find_first_of("*?#[") == std::string::npos;
-    q.sql = range ? "SELECT Inventory_ID FROM Inventory WHERE +Active = 1"
-                  : "SELECT Inventory_ID FROM Inventory WHERE Active = 1";
-    if (filter) {
-        q.sql += " AND " + quoted(column) + " LIKE ?1";
-        q.values.emplace_back(trimmed_text + "*");
-    }
+    // A plain prefix (no wildcard) is also a range: with ASCII case folding
+    // on both sides, "begins with p" is exactly p <= value < p + 0xFF (no
+    // UTF-8 byte is 0xFF), and comparisons cost far less than like() on every
+    // active row. On item numbers the range walks the unique index, and
+    // "+Active" keeps the planner there rather than on every active item in
+    // Description order; on descriptions (Active, Description) holds it.
+    const bool range = filter && !trimmed_text.empty() && trimmed_text.find_first_of("*?#[") == std::string::npos;
+    const bool by_item = column == Search_Column::Item_Number;
+    q.sql = range && by_item ? "SELECT Inventory_ID FROM Inventory WHERE +Active = 1"
+                             : "SELECT Inventory_ID FROM Inventory WHERE Active = 1";
     if (range) {
-        q.sql += " AND \"Item_Number\" >= ?2 AND \"Item_Number\" < ?3";
+        q.sql += " AND " + quoted(column) + " >= ?1 AND " + quoted(column) + " < ?2";
         q.values.emplace_back(trimmed_text);
         q.values.emplace_back(trimmed_text + "\xFF");
+    } else if (filter) {
+        q.sql += " AND " + quoted(column) + " LIKE ?1";
+        q.values.emplace_back(trimmed_text + "*");
     }
     q.sql += order_by(Grid_Family::Inventory, sort, "Inventory_ID");
     return q;

@@ -77,6 +77,30 @@ TEST_F(Data_View_Test, TypedPatternsAreBoundAndFollowJetWildcards) {
     EXPECT_TRUE(database_->tableExists("Inventory"));
 }
 
+TEST_F(Data_View_Test, PlainPrefixesFindWhatTheJetPatternFinds) {
+    // The fast range form of a plain prefix must match exactly the rows of
+    // the pattern prefix + "*", on every searched column.
+    const char* values[] = {"ab", "AB", "aB-1", "abc", "a", "b", "Ab\xC3\xA9", "\xC3\xA9" "ab", "ab ", " ab", "a\x7F", "zz"};
+    int n = 0;
+    for (const char* v : values) {
+        const std::string item = "I" + std::to_string(n++);
+        Add_Item(*database_, item, v, 1, true, v);
+    }
+    database_->exec("INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Active) VALUES ('N', NULL, NULL, 1)");
+    Data_View view(Inventory_Data_Set(), source_);
+    for (Search_Column col : {Search_Column::Vendor_Code, Search_Column::Description}) {
+        for (const char* prefix : {"ab", "AB", "a", "Ab\xC3\xA9", "\xC3\xA9", " ", "zz", "abcd", "a\x7F"}) {
+            auto st = database_->prepare(std::string("SELECT count(*) FROM Inventory WHERE Active = 1 AND ") +
+                                         Column_Name(col) + " LIKE ?1");
+            st.bind(1, std::string(prefix) + "*");
+            ASSERT_TRUE(st.step());
+            const auto expected = st.int64(0);
+            view.requery(inventory(true, prefix, col));
+            EXPECT_EQ(view.rowCount(), expected) << Column_Name(col) << " " << prefix;
+        }
+    }
+}
+
 TEST_F(Data_View_Test, SkipsTheSelectUntilSomethingItShowsMayHaveChanged) {
     Add_Item(*database_, "A", "a", 1);
     Data_View view(Inventory_Data_Set(), source_);

@@ -123,9 +123,14 @@ TEST(Data_Set_Queries, InventoryAndJumpQueriesBindEveryText) {
           {std::string("*")}},
          std::nullopt},
         {none, Search_Column::Item_Number, true, "50%",
-         {"SELECT Inventory_ID FROM Inventory WHERE +Active = 1 AND \"Item_Number\" LIKE ?1 AND \"Item_Number\" >= ?2 "
-          "AND \"Item_Number\" < ?3 ORDER BY Inventory_ID ASC",
-          {std::string("50%*"), std::string("50%"), std::string("50%\xFF")}},
+         {"SELECT Inventory_ID FROM Inventory WHERE +Active = 1 AND \"Item_Number\" >= ?1 "
+          "AND \"Item_Number\" < ?2 ORDER BY Inventory_ID ASC",
+          {std::string("50%"), std::string("50%\xFF")}},
+         std::nullopt},
+        {by_desc, Search_Column::Vendor_Code, true, "V1",
+         {"SELECT Inventory_ID FROM Inventory WHERE Active = 1 AND \"Vendor_Code\" >= ?1 "
+          "AND \"Vendor_Code\" < ?2 ORDER BY \"Description\" ASC, Inventory_ID ASC",
+          {std::string("V1"), std::string("V1\xFF")}},
          std::nullopt},
         {none, Search_Column::Item_Number, true, "5?",
          {"SELECT Inventory_ID FROM Inventory WHERE Active = 1 AND \"Item_Number\" LIKE ?1 ORDER BY Inventory_ID ASC",

@@ -19,6 +19,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -77,7 +78,13 @@ public:
     FakePrompts& expectModal(std::function<void(D&)> handler) {
         return expectModalOf(
             typeid(D),
-            [](QDialog& d) { return dynamic_cast<D*>(&d) != nullptr; },
+            [](QDialog& d) {
+                if constexpr (std::is_same_v<D, QDialog>) {
+                    return true;  // every dialog is one
+                } else {
+                    return dynamic_cast<D*>(&d) != nullptr;
+                }
+            },
             [h = std::move(handler)](QDialog& d) { h(dynamic_cast<D&>(d)); });
     }
 
