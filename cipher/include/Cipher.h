@@ -1,6 +1,6 @@
 // Cipher: one serial port with the infrared cradle adapter behind it.
 //
-// Plain C exports, bound by name (dlopen "Cipher.so" + dlsym). Every number is
+// Plain C exports, bound by name (dlopen "libCipher.so" + dlsym). Every number is
 // a signed 32-bit integer. The library keeps one port at a time in module
 // state and is meant to be called from one thread. No call blocks forever:
 // opening takes 0.9-2.1 s, a read waits at most its limit, a write at most

@@ -15,7 +15,7 @@ namespace {
 TEST(CipherExports, LoadByNameAndBindEveryExport) {
     const char* dir = std::getenv("TB_PLUGIN_DIR");
     if (dir == nullptr) dir = CIPHER_TEST_LIB_DIR;
-    const std::string path = std::string(dir) + "/Cipher.so";
+    const std::string path = std::string(dir) + "/libCipher.so";
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
     for (const char* name : {"vbOpenIrCom", "OpenIrCom", "vbReadIrCom", "ReadIrCom", "WriteIrCom", "CloseIrCom", "CopyMem",
