@@ -1,11 +1,32 @@
 #include "Program_Hooks.h"
 
+#include <cstdint>
+#include <optional>
+
+#include "Data_View.h"
+#include "Frm_Main_Basic.h"
+#include "db/Error.h"
 #include "reports/Label_Printing.h"
 
 namespace tallybook {
 
 void Program_Label_Actions::Print_Barcodes_1(Frm_Main_Basic&, const QString& item, double quantity, int mode) {
     tb::Print_Barcodes_1(item, quantity, static_cast<tb::Label_Mode>(mode));
+}
+
+void Program_Label_Actions::Prompt_Barcode_Quantity(Frm_Main_Basic& window, const QString& item) {
+    std::optional<double> qty;
+    if (const Data_View* rows = window.DB_Inventory()) {
+        try {
+            if (const std::optional<db::Value> v = rows->stored_value(rows->current_row(), "Qty")) {
+                if (const double* d = v->getIf<double>()) qty = *d;
+                else if (const std::int64_t* n = v->getIf<std::int64_t>()) qty = double(*n);
+            }
+        } catch (const db::Error&) {
+            // The row is gone: nothing to propose, the question still stands.
+        }
+    }
+    tb::Prompt_Barcode_Quantity(item, qty);
 }
 
 }  // namespace tallybook

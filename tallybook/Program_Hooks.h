@@ -10,6 +10,9 @@ namespace tallybook {
 class Program_Label_Actions final : public Label_Actions {
 public:
     void Print_Barcodes_1(Frm_Main_Basic&, const QString& item, double quantity, int mode) override;
+    // Asks how many labels to print for `item`, proposing the Qty of the
+    // Inventory grid's current row.
+    void Prompt_Barcode_Quantity(Frm_Main_Basic& window, const QString& item) override;
 };
 
 }  // namespace tallybook
