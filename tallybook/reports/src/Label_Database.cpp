@@ -103,7 +103,10 @@ QString Create_Barcode_Reports(std::int16_t selector, const QString& item, doubl
                     writer.write(source, k);
             }
         }
-        if (error.isEmpty()) transaction.commit();
+        if (error.isEmpty()) {
+            routine = QStringLiteral("Create_Barcode_Reports");  // the commit is the builder's own step
+            transaction.commit();
+        }
     } catch (const db::Error& e) {
         error = QString::fromStdString(e.description);
     } catch (const Cancelled_Build&) {
