@@ -250,6 +250,13 @@ bool CDeskMDB::ConvertCell(const FieldInfo& f, int col, CellValue& cell, std::st
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
     return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(h, col)));
   };
+  // An empty text (as a CSV import leaves for a missing value) is no value
+  // in a number or date column: a null cell, not a conversion failure.
+  if (storage == SQLITE_TEXT && (f.type == kFieldNumeric || IsDateType(f.type)) &&
+      text().find_first_not_of(" \t") == std::string::npos) {
+    cell.SetNull();
+    return true;
+  }
   switch (f.type) {
     case kFieldText: {
       std::string t = Utf8ToCp1252(text());
@@ -348,6 +355,12 @@ bool CDeskMDB::ConvertCell(const FieldInfo& f, int col, CellValue& cell, std::st
       return true;
     }
     case kFieldBinary: {
+      // Only a byte block gives a block; text or a number stored in the
+      // column is no picture and reads as an empty binary cell.
+      if (storage != SQLITE_BLOB) {
+        cell.SetBinary(nullptr, 0);
+        return true;
+      }
       const void* p = sqlite3_column_blob(h, col);
       int n = sqlite3_column_bytes(h, col);
       cell.SetBinary(n > 0 ? p : nullptr, n > 0 ? static_cast<uint32_t>(n) : 0);

@@ -343,6 +343,75 @@ TEST_F(DeskMdb, ReadsForeignTables) {
   EXPECT_EQ(r.MoveNext(), kMoveAtLast);
 }
 
+// Empty texts in number and date columns (what a CSV import stores for a
+// missing value) read as null cells without a box; text columns keep their
+// own rule.
+TEST_F(DeskMdb, EmptyTextsInNumberAndDateColumnsAreNull) {
+  std::string path = dir / "imported.mdb";
+  int status = 0;
+  std::string out = Sql(path,
+                        "CREATE TABLE LFTable(n INTEGER, w I64TEXT(12), d DOUBLE, day DATE, at TIME, stamp TIMESTAMP,"
+                        " t VARCHAR(10));\n"
+                        "INSERT INTO LFTable VALUES('', '', '', '', '', '', '');\n"
+                        "INSERT INTO LFTable VALUES('  ', ' ', '\t', '   ', ' ', '  ', '  ');\n",
+                        &status);
+  ASSERT_EQ(status, 0) << out;
+  CDeskMDB r;
+  ASSERT_TRUE(r.Open(path, true));
+  ASSERT_EQ(r.GetRecordCount(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(i == 0 ? r.MoveFirst() : r.MoveNext(), kMoveDone);
+    const CellValueList& row = r.ReadRecord();
+    ASSERT_EQ(row.size(), 7u);
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(row[k].GetKind(), kCellNull) << r.GetFieldList()[k].name;
+    if (i == 0) {
+      EXPECT_EQ(row[6].GetKind(), kCellNull);  // '' in a text column
+    } else {
+      EXPECT_EQ(row[6].GetKind(), kCellText);  // blanks: an empty text
+      EXPECT_EQ(row[6].GetLength(), 0u);
+    }
+  }
+  EXPECT_EQ(sink.Count(), 0u) << sink.LastText();
+}
+
+// A picture column gives a block only for stored bytes; text or a number
+// that another program put there is no picture.
+TEST_F(DeskMdb, BinaryFieldsTakeOnlyByteBlocks) {
+  std::string path = dir / "pictures.mdb";
+  struct Case {
+    const char* stored;
+    uint32_t length;
+  };
+  const Case cases[] = {
+      {"x'0102'", 2}, {"x''", 0}, {"'HSBM/tmp/pic.bmp'", 0}, {"42", 0}, {"2.5", 0}, {"NULL", 0},
+  };
+  std::string sql = "CREATE TABLE LFTable(id INTEGER, pic BLOB);\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    sql += "INSERT INTO LFTable VALUES(" + std::to_string(i) + ", " + cases[i].stored + ");\n";
+  }
+  int status = 0;
+  std::string out = Sql(path, sql, &status);
+  ASSERT_EQ(status, 0) << out;
+  CDeskMDB r;
+  ASSERT_TRUE(r.Open(path, true));
+  ASSERT_EQ(r.GetRecordCount(), std::size(cases));
+  ASSERT_EQ(r.MoveFirst(), kMoveDone);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].stored);
+    if (i > 0) {
+      ASSERT_EQ(r.MoveNext(), kMoveDone);
+    }
+    const CellValueList& row = r.ReadRecord();
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0].GetInt32(), static_cast<int32_t>(i));
+    EXPECT_EQ(row[1].GetKind(), kCellBinary);
+    EXPECT_EQ(row[1].GetLength(), cases[i].length);
+    EXPECT_EQ(row[1].GetBinary() != nullptr, cases[i].length > 0);
+  }
+  EXPECT_EQ(sink.Count(), 0u);
+}
+
 TEST_F(DeskMdb, MovesOnAStaticCursor) {
   std::string path = dir / "moves.mdb";
   {
