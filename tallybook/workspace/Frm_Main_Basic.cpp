@@ -330,6 +330,9 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
         s->addWidget(price, 1, 1);
         auto* fresh = new QPushButton(QStringLiteral("Start a New Session"), session);
         fresh->setObjectName(QStringLiteral("Cmd_Compare_New_Session"));
+        // Focused, it takes Enter itself, as the Command_Center buttons do:
+        // Enter must not post the box's text as a count instead.
+        fresh->setAutoDefault(true);
         s->addWidget(fresh, 2, 0, 1, 2);
         top->addWidget(session);
     }

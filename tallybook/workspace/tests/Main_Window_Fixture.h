@@ -123,6 +123,7 @@ public:
         Page_Actions::Update_Compare_DataSet(w);
     }
     void Update_Comparison_Menu(Frm_Main_Basic&) override { calls.push_back("Update_Comparison_Menu"); }
+    void Cmd_Compare_New_Session_Click(Frm_Main_Basic&) override { calls.push_back("Cmd_Compare_New_Session_Click"); }
 
 private:
     void note(const char* name, Frm_Main_Basic& w, Page p) {

@@ -241,6 +241,24 @@ TEST_F(Main_Window_Test, EnterPressesThePageDefaultButtonFromSearchAndQuantityBo
     EXPECT_EQ(pages_.calls, (std::vector<std::string>{"Find_Compare:X", "Update_Comparison_Menu"}));
 }
 
+TEST_F(Main_Window_Test, AFocusedButtonTakesEnterItselfInsteadOfTheDefaultButton) {
+    Frm_Main_Basic& w = open_window();
+    struct Case { Page page; const char* button; std::vector<std::string> calls; } cases[] = {
+        {Page::Compare, "Cmd_Compare_New_Session", {"Cmd_Compare_New_Session_Click"}},
+        {Page::Compare, "Command_Center_10", {"Update_Compare_DataSet"}},   // "Clear"
+        {Page::Add, "Command_Center_4", {}},                                // "Clear"
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w.Show_Page(c.page));
+        w.Search_Box(c.page)->setText("X");
+        auto* button = child<QPushButton>(c.button);
+        button->setFocus();
+        pages_.calls.clear();
+        press(button, Qt::Key_Return);
+        EXPECT_EQ(pages_.calls, c.calls) << c.button;   // nothing posted
+    }
+}
+
 TEST_F(Main_Window_Test, KeysInSearchBoxesDriveTheDelayedSearchTimer) {
     Frm_Main_Basic& w = open_window();
     QLineEdit* box = w.Search_Box(Page::Inventory);
