@@ -284,8 +284,10 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
         qty->setInsertPolicy(QComboBox::NoInsert);
         qty->setMaximumWidth(90);
         qty->setMaxVisibleItems(15);
-        connect(qty, &QComboBox::activated, this, [this, search](int) {
-            Guarded("cbo_Click", [search] { search->setFocus(); });
+        // Each box's handler is named after it ("cbo_Add_Click", ...).
+        const std::string click_name = std::string(info.quantity_box) + "_Click";
+        connect(qty, &QComboBox::activated, this, [this, search, click_name](int) {
+            Guarded(click_name.c_str(), [search] { search->setFocus(); });
         });
         grid->addWidget(qty, 1, 1, Qt::AlignLeft);
         auto* buttons = new QVBoxLayout;
