@@ -313,30 +313,12 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
         top->addWidget(notice);
     }
     if (info.page == Page::Compare) {
-        auto* session = new QGroupBox(QStringLiteral("Session Totals"), page);
-        session->setObjectName(QStringLiteral("Frame_Compare_Totals"));
-        auto* s = new QGridLayout(session);
-        s->addWidget(new QLabel(QStringLiteral("Cost:"), session), 0, 0);
-        auto* cost = new QLineEdit(QStringLiteral("0.00"), session);
-        cost->setObjectName(QStringLiteral("txtCost"));
-        cost->setReadOnly(true);
-        cost->setAlignment(Qt::AlignRight);
-        cost->setMaximumWidth(110);
-        s->addWidget(cost, 0, 1);
-        s->addWidget(new QLabel(QStringLiteral("Price:"), session), 1, 0);
-        auto* price = new QLineEdit(QStringLiteral("0.00"), session);
-        price->setObjectName(QStringLiteral("txtPrice"));
-        price->setReadOnly(true);
-        price->setAlignment(Qt::AlignRight);
-        price->setMaximumWidth(110);
-        s->addWidget(price, 1, 1);
-        auto* fresh = new QPushButton(QStringLiteral("Start a New Session"), session);
+        auto* fresh = new QPushButton(QStringLiteral("Start a New Session"), page);
         fresh->setObjectName(QStringLiteral("Cmd_Compare_New_Session"));
         // Focused, it takes Enter itself, as the Command_Center buttons do:
         // Enter must not post the box's text as a count instead.
         fresh->setAutoDefault(true);
-        s->addWidget(fresh, 2, 0, 1, 2);
-        top->addWidget(session);
+        top->addWidget(fresh, 0, Qt::AlignTop);
     }
     top->addStretch(1);
     layout->addLayout(top);
@@ -348,6 +330,23 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
                        : info.page == Page::Compare ? db_scanner_
                                                     : db_history_;
     frame_layout->addWidget(make_grid(model, info.grid, frame));
+    if (info.page == Page::Compare) {
+        // The session's totals, read-only, below the compare grid.
+        auto* totals = new QHBoxLayout;
+        auto total_box = [frame, totals](const char* caption, const char* name) {
+            totals->addWidget(new QLabel(QString::fromLatin1(caption), frame));
+            auto* box = new QLineEdit(QStringLiteral("0.00"), frame);
+            box->setObjectName(QLatin1String(name));
+            box->setReadOnly(true);
+            box->setAlignment(Qt::AlignRight);
+            box->setMaximumWidth(110);
+            totals->addWidget(box);
+        };
+        total_box("Total Cost:", "txtCost");
+        total_box("Total Price:", "txtPrice");
+        totals->addStretch(1);
+        frame_layout->addLayout(totals);
+    }
     layout->addWidget(frame, 1);
     layout->addStretch(0);   // takes the room of a hidden grid frame
     return page;
