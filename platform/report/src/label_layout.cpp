@@ -7,15 +7,6 @@ namespace report {
 
 namespace {
 
-Qt::Alignment qt_align(Align a) {
-    switch (a) {
-    case Align::Right: return Qt::AlignRight;
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Left: break;
-    }
-    return Qt::AlignLeft;
-}
-
 class Label_Layout : public Layout {
 public:
     Label_Layout(const Prepared_Labels& d, QPaintDevice& metrics, double dpi) : d_(d), metrics_(metrics), dpi_(dpi), mm_(dpi / 25.4) {

@@ -14,6 +14,16 @@
 
 namespace report {
 
+// The painter flag of a column or field alignment.
+inline Qt::Alignment qt_align(Align a) {
+    switch (a) {
+    case Align::Right: return Qt::AlignRight;
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
 // Everything a report page shows, already formatted (device independent).
 struct Prepared_Report {
     const Report_Def* def = nullptr;

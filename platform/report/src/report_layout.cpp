@@ -7,15 +7,6 @@ namespace report {
 
 namespace {
 
-Qt::Alignment qt_align(Align a) {
-    switch (a) {
-    case Align::Right: return Qt::AlignRight;
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Left: break;
-    }
-    return Qt::AlignLeft;
-}
-
 class Report_Layout : public Layout {
 public:
     Report_Layout(const Prepared_Report& d, QPaintDevice& metrics, QSizeF paint_px, double dpi)

@@ -11,67 +11,17 @@
 
 #include "Cp1252.h"
 #include "kit/KitTestSupport.h"
+#include "kit/TestCells.h"
 #include "kit/RecordingSink.h"
 #include "kit/Timestamp.h"
 
 using kittest::ReadFile;
 using kittest::TempDir;
 using kittest::WriteFile;
+using namespace kittest::cells;
 
 namespace {
 
-CellValue Text(const std::string& s) {
-  CellValue c;
-  c.SetText(s.data(), static_cast<uint32_t>(s.size()));
-  return c;
-}
-CellValue Int(int32_t v) {
-  CellValue c;
-  c.SetInt32(v);
-  return c;
-}
-CellValue Int64(int64_t v) {
-  CellValue c;
-  c.SetInt64(v);
-  return c;
-}
-CellValue Dbl(double v) {
-  CellValue c;
-  c.SetDouble(v);
-  return c;
-}
-CellValue Bool(bool v) {
-  CellValue c;
-  c.SetBool(v);
-  return c;
-}
-CellValue Null() {
-  CellValue c;
-  c.SetNull();
-  return c;
-}
-CellValue Date(int32_t v) {
-  CellValue c;
-  c.SetDate(v);
-  return c;
-}
-CellValue Time(int32_t v) {
-  CellValue c;
-  c.SetTime(v);
-  return c;
-}
-CellValue Stamp(uint64_t v) {
-  CellValue c;
-  c.SetTimestamp(v);
-  return c;
-}
-CellValue Bin(const std::string& s) {
-  CellValue c;
-  c.SetBinary(s.data(), static_cast<uint32_t>(s.size()));
-  return c;
-}
-
-std::string TextOf(const CellValue& c) { return c.GetText() ? std::string(c.GetText(), c.GetLength()) : "<none>"; }
 
 class DeskMdb : public testing::Test {
  protected:
