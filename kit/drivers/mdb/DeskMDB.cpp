@@ -93,26 +93,18 @@ void CDeskMDB::DropStatements() {
 
 void CDeskMDB::Close() {
   DropStatements();
-  if (db_) {
-    if (inTransaction_) {
-      try {
-        db_->exec("COMMIT");
-      } catch (const db::Error& e) {
-        Box("Unable to write record into \"LFTable\"\n\nSource: %s\nError: %s", e.source.c_str(),
-            e.description.c_str());
-        try {
-          db_->exec("ROLLBACK");
-        } catch (...) {
-        }
-      } catch (...) {
-      }
+  if (db_ && inTransaction_) {
+    try {
+      db_->exec("COMMIT");
+      inTransaction_ = false;
+    } catch (const db::Error& e) {
+      // Still in the transaction: FailCreate rolls it back.
+      Box("Unable to write record into \"LFTable\"\n\nSource: %s\nError: %s", e.source.c_str(),
+          e.description.c_str());
+    } catch (...) {
     }
-    db_->close();
-    db_.reset();
   }
-  inTransaction_ = false;
-  rowids_.clear();
-  current_ = 0;
+  FailCreate();
 }
 
 void CDeskMDB::ResetFields() {
@@ -496,6 +488,7 @@ std::string CDeskMDB::ColumnDeclaration(const FieldInfo& f) {
   }
 }
 
+// Drops the connection, rolling back a fill that was not committed.
 void CDeskMDB::FailCreate() {
   DropStatements();
   if (db_) {
