@@ -425,32 +425,29 @@ const CellValueList& CDeskMDB::ReadRecord() {
   return rows_;
 }
 
-MoveStatus CDeskMDB::MoveFirst() {
+// A move needs an open table with rows; without a table it says so.
+bool CDeskMDB::CanMove() {
   if (!db_) {
     Box("Unable to seek record pointer");
-    return kMoveFailed;
+    return false;
   }
-  if (rowids_.empty()) return kMoveFailed;
+  return !rowids_.empty();
+}
+
+MoveStatus CDeskMDB::MoveFirst() {
+  if (!CanMove()) return kMoveFailed;
   current_ = 0;
   return kMoveDone;
 }
 
 MoveStatus CDeskMDB::MoveLast() {
-  if (!db_) {
-    Box("Unable to seek record pointer");
-    return kMoveFailed;
-  }
-  if (rowids_.empty()) return kMoveFailed;
+  if (!CanMove()) return kMoveFailed;
   current_ = rowids_.size() - 1;
   return kMoveDone;
 }
 
 MoveStatus CDeskMDB::MoveNext() {
-  if (!db_) {
-    Box("Unable to seek record pointer");
-    return kMoveFailed;
-  }
-  if (rowids_.empty()) return kMoveFailed;
+  if (!CanMove()) return kMoveFailed;
   if (current_ + 1 >= rowids_.size()) {
     current_ = rowids_.size() - 1;
     return kMoveAtLast;
@@ -460,11 +457,7 @@ MoveStatus CDeskMDB::MoveNext() {
 }
 
 MoveStatus CDeskMDB::MovePrevious() {
-  if (!db_) {
-    Box("Unable to seek record pointer");
-    return kMoveFailed;
-  }
-  if (rowids_.empty()) return kMoveFailed;
+  if (!CanMove()) return kMoveFailed;
   if (current_ == 0) return kMoveAtFirst;
   --current_;
   return kMoveDone;

@@ -57,6 +57,7 @@ class CDeskMDB : public CTableDriver {
  private:
   bool ReadSchema();
   void DropStatements();
+  bool CanMove();
   bool ConvertCell(const FieldInfo& field, int column, CellValue& cell, std::string& problem);
   bool BindCell(const FieldInfo& field, int param, const CellValue* cell, std::string& problem);
   void FailCreate();

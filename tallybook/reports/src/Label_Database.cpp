@@ -24,15 +24,6 @@ constexpr Column_Def Barcode_Data_Columns[] = {
     {"Standard_Price", T::Currency},  {"List_Price", T::Currency}, {"Location", T::Text},
 };
 
-// The nearest whole number, a half to the even neighbour.
-double Round_Half_Even(double x) {
-    const double f = std::floor(x);
-    const double d = x - f;
-    if (d > 0.5) return f + 1;
-    if (d < 0.5) return f;
-    return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
-
 struct Cancelled_Build {};
 
 class Label_Writer {
@@ -92,7 +83,7 @@ QString Create_Barcode_Reports(std::int16_t selector, const QString& item, doubl
                 writer.yield();
             }
         } else if (selector == One_Item && quantity > 0) {
-            const double k = Round_Half_Even(quantity);
+            const double k = std::nearbyint(quantity);  // halves to even
             db::Statement source = db.prepare(std::string(Source_Columns) + "Qty FROM stock.Inventory WHERE Item_Number = ?1 LIMIT 1");
             source.bind(1, item.toStdString());
             // Below one half there is nothing to print, found or not.
