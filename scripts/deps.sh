@@ -28,6 +28,9 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  python3-serial
+  socat
+  jpnevulator
 )
 
 missing=()
