@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "cradlesim/cradle_sim.h"
 #include "cradlesim/scanner_device.h"
@@ -42,6 +43,14 @@ public:
     void run(const std::function<void(ScannerDevice&)>& fn);
 
 private:
+    // The value `fn` gives for the device, copied out of the loop thread.
+    template <class F>
+    auto get(F fn) {
+        decltype(fn(std::declval<ScannerDevice&>())) out{};
+        run([&](ScannerDevice& d) { out = fn(d); });
+        return out;
+    }
+
     CradleSim& sim_;
 };
 
