@@ -21,15 +21,15 @@
 #include <functional>
 #include <vector>
 
-#include "Frm_Main_Basic.h"
+#include "windows/Frm_Main_Basic.h"
 #include "db/Database.h"
 #include "forms/Prompts.h"
 #include "forms/Settings.h"
-#include "workspace/Common.h"
-#include "workspace/Preferences.h"
-#include "workspace/Sample_Stock.h"
+#include "stock/Common.h"
+#include "stock/Preferences.h"
+#include "stock/Sample_Stock.h"
 
-using namespace tallybook;
+using namespace tb;
 
 namespace {
 

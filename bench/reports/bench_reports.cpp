@@ -21,9 +21,9 @@
 #include "report/document.h"
 #include "reports/Report_Databases.h"
 #include "reports/Report_Functions.h"
-#include "workspace/Common.h"
-#include "workspace/Sample_Stock.h"
-#include "workspace/Schema.h"
+#include "stock/Common.h"
+#include "stock/Sample_Stock.h"
+#include "stock/Schema.h"
 
 namespace {
 

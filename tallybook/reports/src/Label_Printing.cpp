@@ -10,9 +10,9 @@
 #include "reports/Run_Progress.h"
 #include "reports/Temp_Database.h"
 #include "reports/frm_Preview_Report.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Readers.h"
+#include "stock/Common.h"
+#include "stock/Log_Error.h"
+#include "stock/Readers.h"
 
 namespace tb {
 

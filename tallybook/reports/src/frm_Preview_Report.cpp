@@ -20,8 +20,8 @@
 #include "report/printer_catalog.h"
 #include "reports/Report_Functions.h"
 #include "reports/Run_Progress.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
+#include "stock/Common.h"
+#include "stock/Log_Error.h"
 
 namespace tb {
 

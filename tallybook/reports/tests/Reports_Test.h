@@ -14,8 +14,8 @@
 #include "report/printer_catalog.h"
 #include "reports/Report_Functions.h"
 #include "reports/frm_Preview_Report.h"
-#include "workspace/Common.h"
-#include "workspace/testing/Workspace_Test.h"
+#include "stock/Common.h"
+#include "stock/testing/Workspace_Test.h"
 
 namespace tb::testing {
 

@@ -1,0 +1,114 @@
+// The grid model of the main window's data sets: the ordered list of row
+// keys from a key-list query, and the row data read by key as the view needs
+// it, in blocks. One instance per data set; several views may share it and
+// its selection model (one current row per data set).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "windows/Data_Set_Queries.h"
+#include "windows/Grid_Columns.h"
+#include "db/Database.h"
+#include "db/Value.h"
+
+namespace tb {
+
+// Where a Data_Set_Model finds its database: the current handle (nullptr when no
+// database is open) and a number that changes whenever that handle is
+// replaced. The handle is taken anew for every query and never kept.
+struct Database_Source {
+    std::function<std::shared_ptr<db::Database>()> handle;
+    std::function<uint64_t()> generation;
+};
+
+class Data_Set_Model : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The role that gives a cell's stored value: keys and numbers as
+    // qlonglong or double, currency as qlonglong ten-thousandths, text as
+    // QString, Method as its code, dates as "YYYY-MM-DD HH:MM:SS"; null as an
+    // invalid QVariant.
+    static constexpr int Raw_Role = Qt::UserRole + 1;
+    static constexpr int Block_Size = 64;
+
+    Data_Set_Model(const Data_Set_Layout& layout, Database_Source source, QObject* parent = nullptr);
+
+    // Runs the key-list query (its first column is the key) and shows its
+    // rows. The SELECT is skipped while the query, the database generation
+    // and the database's write stamp are unchanged. Either way the current
+    // row becomes row 0 (none when empty) and the views scroll to the top.
+    // Returns true when the query ran. Without a database the view becomes
+    // empty. Throws db::Error when the query fails; the rows shown before stay.
+    bool requery(const Sql_Query& query);
+    // Runs the last query again (same skip rule); an empty view without one.
+    bool requery_again();
+    // Forgets the skip state, so the next requery runs its SELECT.
+    void invalidate();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const Data_Set_Layout& layout() const { return layout_; }
+    QItemSelectionModel* selection() const { return selection_; }
+
+    // Key of a row; nullopt outside the list.
+    std::optional<int64_t> key_at(int row) const;
+    // The current row, -1 when none.
+    int current_row() const;
+    std::optional<int64_t> current_key() const { return key_at(current_row()); }
+    // Makes the first row with this key current and scrolls to it; false
+    // (nothing moves) when the key is not in the list.
+    bool move_to_key(int64_t key);
+    // Makes a row current and scrolls to it; false outside the list.
+    bool move_to_row(int row);
+    // Stored value of a cell by column name, nullopt when the row's data is
+    // gone or the column unknown. May throw db::Error.
+    std::optional<db::Value> stored_value(int row, const std::string& column) const;
+    // The picture shown in every "Barcodes" cell.
+    void Set_Barcode_Picture(const QVariant& picture) { barcode_picture_ = picture; }
+    // Number of SELECTs of key lists run so far (for tests and benchmarks).
+    int64_t queries_run() const { return queries_run_; }
+
+signals:
+    // The current row changed by requery or move; views scroll to index.
+    void positioned(const QModelIndex& index);
+
+private:
+    struct Block {
+        std::vector<std::vector<db::Value>> rows;   // aligned with keys_[first..]
+        std::vector<bool> present;
+    };
+    const Block* block_for(int row) const;
+    void set_current(int row);
+
+    Data_Set_Layout layout_;
+    Database_Source source_;
+    QItemSelectionModel* selection_;
+    std::vector<int64_t> keys_;
+    std::vector<int> bound_columns_;           // column index -> position in a fetched row, -1 unbound
+    std::vector<std::string> fetched_columns_; // columns read per row, in order
+    std::string fetch_sql_;
+
+    std::optional<Sql_Query> last_query_;
+    uint64_t last_generation_ = 0;
+    const db::Database* last_database_ = nullptr;   // identity of the handle queried
+    db::WriteStamp last_stamp_{};
+    bool have_state_ = false;
+    int64_t queries_run_ = 0;
+
+    QVariant barcode_picture_;
+    mutable std::unordered_map<int, Block> blocks_;
+    mutable std::list<int> block_order_;   // most recently used first
+};
+
+}  // namespace tb

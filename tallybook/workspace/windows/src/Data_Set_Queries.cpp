@@ -1,0 +1,121 @@
+#include "windows/Data_Set_Queries.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tb {
+namespace {
+
+constexpr std::array<std::string_view, 13> kInventoryColumns = {
+    "Inventory_ID", "Item_Number", "Description", "Qty", "Location", "Standard_Price", "Vendor_Code",
+    "Current_Cost", "List_Price", "Min", "Max", "Notes", "Active"};
+constexpr std::array<std::string_view, 9> kHistoryColumns = {
+    "History_ID", "Item_Number", "Description", "Qty", "Standard_Price",
+    "Current_Cost", "Method", "Time_Stamp", "Vendor_Code"};
+constexpr std::array<std::string_view, 8> kCompareColumns = {
+    "Scanner_Data_ID", "Item_Number", "Description", "Qty", "Current_Cost", "Standard_Price", "Location", "File_Type"};
+
+template <size_t N>
+bool in(const std::array<std::string_view, N>& list, std::string_view field) {
+    return std::find(list.begin(), list.end(), field) != list.end();
+}
+
+// " ORDER BY "<s>" <d>, <key> <d>"; an empty sort field orders by the key
+// ascending, the table's own order.
+std::string order_by(Grid_Family family, const Grid_Sort_State& sort, const char* key) {
+    if (sort.Sort_Field.empty()) return std::string(" ORDER BY ") + key + " ASC";
+    if (!Is_Sort_Column(family, sort.Sort_Field))
+        throw Query_Error("Invalid sort column: " + sort.Sort_Field);
+    const char* dir = sort.Descending ? " DESC" : " ASC";
+    return " ORDER BY \"" + sort.Sort_Field + "\"" + dir + ", " + key + dir;
+}
+
+std::string quoted(Search_Column c) { return std::string("\"") + Column_Name(c) + "\""; }
+
+}  // namespace
+
+bool Is_Sort_Column(Grid_Family family, std::string_view field) {
+    switch (family) {
+    case Grid_Family::Inventory: return in(kInventoryColumns, field);
+    case Grid_Family::History: return in(kHistoryColumns, field);
+    case Grid_Family::Compare: return in(kCompareColumns, field);
+    }
+    return false;
+}
+
+const char* Column_Name(Search_Column column) {
+    switch (column) {
+    case Search_Column::Item_Number: return "Item_Number";
+    case Search_Column::Vendor_Code: return "Vendor_Code";
+    case Search_Column::Description: return "Description";
+    }
+    throw Query_Error("Invalid search column");
+}
+
+Sql_Query Inventory_List_Query(const Grid_Sort_State& sort, Search_Column column, bool filter,
+                               const std::string& trimmed_text) {
+    Sql_Query q;
+    // A plain prefix (no wildcard) is also a range: with ASCII case folding
+    // on both sides, "begins with p" is exactly p <= value < p + 0xFF (no
+    // UTF-8 byte is 0xFF), and comparisons cost far less than like() on every
+    // active row. On item numbers the range walks the unique index, and
+    // "+Active" keeps the planner there rather than on every active item in
+    // Description order; on descriptions (Active, Description) holds it.
+    const bool range = filter && !trimmed_text.empty() && trimmed_text.find_first_of("*?#[") == std::string::npos;
+    const bool by_item = column == Search_Column::Item_Number;
+    q.sql = range && by_item ? "SELECT Inventory_ID FROM Inventory WHERE +Active = 1"
+                             : "SELECT Inventory_ID FROM Inventory WHERE Active = 1";
+    if (range) {
+        q.sql += " AND " + quoted(column) + " >= ?1 AND " + quoted(column) + " < ?2";
+        q.values.emplace_back(trimmed_text);
+        q.values.emplace_back(trimmed_text + "\xFF");
+    } else if (filter) {
+        q.sql += " AND " + quoted(column) + " LIKE ?1";
+        q.values.emplace_back(trimmed_text + "*");
+    }
+    q.sql += order_by(Grid_Family::Inventory, sort, "Inventory_ID");
+    return q;
+}
+
+std::optional<Sql_Query> Jump_Lookup_Query(const Grid_Sort_State& sort, Search_Column column, bool filter,
+                                           const std::string& trimmed_text) {
+    if (filter || trimmed_text.empty()) return std::nullopt;
+    Sql_Query q;
+    q.sql = "SELECT Inventory_ID FROM Inventory WHERE Active = 1 AND " + quoted(column);
+    if (column == Search_Column::Item_Number) {
+        q.sql += " = ?1";
+        q.values.emplace_back(trimmed_text);
+    } else {
+        q.sql += " LIKE ?1";
+        q.values.emplace_back(trimmed_text + "*");
+    }
+    q.sql += order_by(Grid_Family::Inventory, sort, "Inventory_ID") + " LIMIT 1";
+    return q;
+}
+
+Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t limit) {
+    const Page_Info& info = Info_Of(page);
+    if (info.family_is_history == false) throw Query_Error("Not a history page");
+    Sql_Query q;
+    q.sql = "SELECT History_ID FROM History";
+    int next = 1;
+    if (info.history_method >= 0) {
+        q.sql += " WHERE Method = ?1";
+        q.values.emplace_back(int64_t{info.history_method});
+        next = 2;
+    }
+    q.sql += order_by(Grid_Family::History, sort, "History_ID");
+    q.sql += " LIMIT ?" + std::to_string(next);
+    // A negative LIMIT means "no limit" to SQLite: never let one through.
+    q.values.emplace_back(std::max<int64_t>(limit, 0));
+    return q;
+}
+
+Sql_Query Compare_List_Query(const Grid_Sort_State& sort) {
+    Sql_Query q;
+    q.sql = "SELECT Scanner_Data_ID FROM Scanner_Data WHERE File_Type = 2";
+    q.sql += order_by(Grid_Family::Compare, sort, "Scanner_Data_ID");
+    return q;
+}
+
+}  // namespace tb
