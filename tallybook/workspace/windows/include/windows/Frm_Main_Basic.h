@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QSize>
 #include <array>
 #include <cstdint>
@@ -153,6 +154,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Dynamic property holding a widget's design caption: pages and buttons
+    // are recognised by it, never by their shown text (a desktop theme may
+    // add '&').
+    static constexpr const char* kDesignCaption = "design_caption";
+    static QString design_caption(const QObject* o);
+    // A picture of the windows' resources (":/mainwin/<name>").
+    static QPixmap picture(const char* name);
+    // Changes whenever Master_DB is replaced: Open_DataBase_File announces
+    // every new Master_DB through the hook installed here.
+    static uint64_t Master_DB_Generation();
+
     void build_menus();
     QWidget* build_page(const Page_Info& info);
     void build_pictures(QWidget* strip);
