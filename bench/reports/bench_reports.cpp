@@ -24,6 +24,7 @@
 #include "stock/Common.h"
 #include "stock/Sample_Stock.h"
 #include "stock/Schema.h"
+#include "stock/Stock_Database.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         o.items = items;
         tb::Generate_Sample_Stock(stock, o);
     }
-    tb::Common().Master_DB_Handle = std::make_shared<db::Database>(db::Database::open(stock_path.toStdString()));
+    tb::Stock_DB().open(stock_path);
     std::printf("Full Inventory report, %d stock items (%.1f MB stock file)\n", items, QFileInfo(stock_path).size() / 1e6);
     std::printf("%-34s %11s %11s %8s\n", "", "ours", "floor", "ratio");
 

@@ -1,6 +1,6 @@
 #include "stock/Common.h"
 
-#include "db/Error.h"
+#include "stock/Stock_Database.h"
 
 namespace tb {
 
@@ -9,12 +9,9 @@ Common_State& Common() {
     return state;
 }
 
-void Reset_Common() { Common() = Common_State{}; }
-
-const std::shared_ptr<db::Database>& Master_DB() {
-    const std::shared_ptr<db::Database>& db = Common().Master_DB_Handle;
-    if (!db || !db->isOpen()) throw db::Error("No database is open.");
-    return db;
+void Reset_Common() {
+    Common() = Common_State{};
+    Stock_DB().release();
 }
 
 }  // namespace tb

@@ -6,7 +6,7 @@
 
 #include "db/Transaction.h"
 #include "stock/Schema.h"
-#include "stock/Stock_Database.h"
+#include "stock/Stock_Codes.h"
 
 namespace tb {
 

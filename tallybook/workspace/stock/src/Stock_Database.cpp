@@ -1,12 +1,13 @@
 #include "stock/Stock_Database.h"
 
 #include <QFileInfo>
-#include <array>
+#include <optional>
+#include <vector>
 
 #include "db/Error.h"
+#include "db/PendingFile.h"
 #include "db/Transaction.h"
 #include "forms/Convert.h"
-#include "forms/Prompts.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
@@ -14,161 +15,122 @@
 
 namespace tb {
 
-namespace {
+Stock_Database::Subscription::Subscription(Subscription&& other) noexcept
+    : owner_(std::exchange(other.owner_, nullptr)), id_(other.id_) {}
 
-struct Method_Text {
-    std::int32_t code;
-    const char* text;
-};
-
-constexpr std::array<Method_Text, 5> Method_Texts{{
-    {Method_Added, "Added Item"},
-    {Method_Subtracted, "Subtracted Item"},
-    {Method_Replaced, "Replaced Item"},
-    {Method_Added_New_Item, "Added New Item"},
-    {Method_Deleted, "Deleted Item"},
-}};
-
-constexpr std::array<const char*, File_Type_Count> File_Type_Captions{
-    "Add to Inventory", "Subtract Inventory", "Compare Inventory",
-    "Replace Inventory", "Add New Item", "Update Pricing",
-};
-
-void Show_Invalid_Character(const QString& text) {
-    forms::message(text, Invalid_Character_Title, forms::Buttons::Ok, forms::Answer::Ok, forms::Icon::None);
-}
-
-}  // namespace
-
-const QString Invalid_Item_Number_Text = QStringLiteral(
-    "Your item number contains one of the \r\n"
-    "following reserved characters: \r\n"
-    "Double Quotes:  \"\r\n"
-    "Single Quotes:  '\r\n"
-    "Dash:  - \r\n"
-    "Please remove and try again.");
-
-const QString Invalid_Stored_Data_Text = QStringLiteral(
-    "Your data contains one of the \r\n"
-    "following reserved characters: \r\n"
-    "   \"  '  - \r\n"
-    "They must be removed.");
-
-QString Method_Display_Text(std::int64_t method) {
-    for (const Method_Text& m : Method_Texts) {
-        if (m.code == method) return QString::fromLatin1(m.text);
+Stock_Database::Subscription& Stock_Database::Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        if (owner_) owner_->unsubscribe(id_);
+        owner_ = std::exchange(other.owner_, nullptr);
+        id_ = other.id_;
     }
-    return QString();
+    return *this;
 }
 
-std::optional<std::int32_t> Method_From_Display_Text(const QString& text) {
-    for (const Method_Text& m : Method_Texts) {
-        if (text == QLatin1String(m.text)) return m.code;
+Stock_Database::Subscription::~Subscription() {
+    if (owner_) owner_->unsubscribe(id_);
+}
+
+std::shared_ptr<db::Database> Stock_Database::current() const {
+    if (!is_open()) throw db::Error("No database is open.");
+    return current_;
+}
+
+bool Stock_Database::is_open() const { return current_ && current_->isOpen(); }
+
+Stock_Database::Subscription Stock_Database::on_replaced(Replaced_Listener listener) {
+    const int id = next_id_++;
+    listeners_.emplace(id, std::move(listener));
+    return Subscription(this, id);
+}
+
+void Stock_Database::unsubscribe(int id) { listeners_.erase(id); }
+
+void Stock_Database::Point_Data_Views(std::shared_ptr<db::Database> next, const QString& path) {
+    std::shared_ptr<db::Database> before = std::exchange(current_, std::move(next));
+    // A listener may subscribe or unsubscribe others while it runs: each
+    // runs only while it is still subscribed.
+    std::vector<int> ids;
+    for (const auto& entry : listeners_) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = listeners_.find(id);
+        if (it == listeners_.end()) continue;
+        Replaced_Listener listener = it->second;
+        listener(path);
     }
-    return std::nullopt;
+    before.reset();   // released, not closed: holders keep it open
 }
 
-QString File_Type_Caption(std::int64_t fileType) {
-    if (fileType < 0 || fileType >= File_Type_Count) return QString();
-    return QString::fromLatin1(File_Type_Captions[static_cast<std::size_t>(fileType)]);
+void Stock_Database::release() {
+    if (current_) Point_Data_Views(nullptr, QString());
 }
 
-bool Has_Reserved_Chars(const QString& itemNumber) {
-    return itemNumber.contains(QLatin1Char('-')) || itemNumber.contains(QLatin1Char('\'')) ||
-           itemNumber.contains(QLatin1Char('"'));
+Stock_Create_Result Stock_Database::create(const QString& path) {
+    // The new database takes the place of the one held before, also when it
+    // cannot be made.
+    release();
+    std::optional<db::PendingFile> pending;
+    std::optional<db::Database> created;
+    try {
+        pending.emplace(forms::toStd(path));
+        // The new file is empty: a valid database without tables.
+        created.emplace(db::Database::open(pending->path()));
+    } catch (const std::exception& e) {
+        Log_Error(e, QStringLiteral("Create_Databas_File"));
+    }
+    bool tables = false;
+    try {
+        if (!created) throw db::Error("No database is open.");
+        db::Transaction transaction(*created);
+        created->exec(Stock_Database_Ddl());
+        transaction.commit();
+        tables = true;
+    } catch (const std::exception& e) {
+        Log_Error(e, QStringLiteral("Create_Scanner_Tables"));
+    }
+    if (created) created->close();
+    if (!tables) return Stock_Create_Result::Failed;   // the pending file deletes itself
+    try {
+        // Placed only when complete, and never over a file another program
+        // created meanwhile (then theirs is used).
+        return pending->commitNoReplace() ? Stock_Create_Result::Created : Stock_Create_Result::Already_There;
+    } catch (const std::exception& e) {
+        Log_Error(e, QStringLiteral("Create_Databas_File"));
+        return Stock_Create_Result::Failed;
+    }
 }
 
-bool Item_Number_Has_Invalid_Chars(const QString& itemNumber) {
-    if (!Has_Reserved_Chars(itemNumber)) return false;
-    Show_Invalid_Character(Invalid_Item_Number_Text);
-    return true;
+Stock_Open_Result Stock_Database::open(const QString& path) {
+    Stock_Open_Result result;
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink()) {
+        result.created = create(path) == Stock_Create_Result::Created;
+    }
+    try {
+        auto opened = std::make_shared<db::Database>(db::Database::open(forms::toStd(path)));
+        Point_Data_Views(std::move(opened), path);
+        result.opened = true;
+    } catch (const std::exception& e) {
+        Log_Error(e, QStringLiteral("Open_Data_File"));
+    }
+    return result;
 }
+
+Stock_Database& Stock_DB() {
+    static Stock_Database database;
+    return database;
+}
+
+std::shared_ptr<db::Database> Master_DB() { return Stock_DB().current(); }
 
 QString Get_Database_File_Name() {
     const QString& configured = Common().Database_File;
     return configured.isEmpty() ? Get_App_Path() + QStringLiteral("Inventory.MDB") : configured;
 }
 
-std::optional<db::PendingFile> Create_Databas_File(const QString& path) {
-    // The new database replaces the one held before, also when it cannot be
-    // made: the tables are then not created in the old one.
-    Common().Master_DB_Handle.reset();
-    try {
-        db::PendingFile pending(forms::toStd(path));
-        // The new file is empty: a valid database without tables.
-        auto created = std::make_shared<db::Database>(db::Database::open(pending.path()));
-        Common().Master_DB_Handle = std::move(created);
-        return pending;
-    } catch (const std::exception& e) {
-        Log_Error(e, QStringLiteral("Create_Databas_File"));
-        return std::nullopt;
-    }
-}
+bool Open_DataBase_File() { return Stock_DB().open(Get_Database_File_Name()).opened; }
 
-bool Create_Scanner_Tables() {
-    try {
-        db::Database& database = *Master_DB();
-        db::Transaction transaction(database);
-        database.exec(Stock_Database_Ddl());
-        transaction.commit();
-        return true;
-    } catch (const std::exception& e) {
-        Log_Error(e, QStringLiteral("Create_Scanner_Tables"));
-        return false;
-    }
-}
-
-bool Open_DataBase_File() {
-    const QString path = Get_Database_File_Name();
-    try {
-        const QFileInfo file(path);
-        if (!file.exists() && !file.isSymLink()) {
-            std::optional<db::PendingFile> pending = Create_Databas_File(path);
-            const bool tables = Create_Scanner_Tables();
-            if (auto created = std::exchange(Common().Master_DB_Handle, nullptr)) created->close();
-            // Placed only when complete, and never over a file another
-            // program created meanwhile (then theirs is used). Otherwise the
-            // pending file deletes itself.
-            if (pending && tables) pending->commitNoReplace();
-        }
-        auto opened = std::make_shared<db::Database>(db::Database::open(forms::toStd(path)));
-        std::shared_ptr<db::Database> replaced = std::exchange(Common().Master_DB_Handle, std::move(opened));
-        if (Common().Point_Data_Views) Common().Point_Data_Views(path);
-        if (replaced) replaced->close();
-        return true;
-    } catch (const std::exception& e) {
-        Log_Error(e, QStringLiteral("Open_Data_File"));
-        return false;
-    }
-}
-
-void Check_For_Invalid_Chars() {
-    try {
-        bool found = false;
-        {
-            // Null item numbers give NULL here and are passed over.
-            db::Statement query = Master_DB()->prepare(
-                "SELECT EXISTS(SELECT 1 FROM Inventory WHERE instr(Item_Number,'-')>0 "
-                "OR instr(Item_Number,'''')>0 OR instr(Item_Number,'\"')>0)");
-            found = query.step() && query.boolean(0);
-        }
-        if (found) Show_Invalid_Character(Invalid_Stored_Data_Text);
-    } catch (const std::exception& e) {
-        Log_Error(e, QStringLiteral("Check_For_Invalid_Chars"));
-    }
-}
-
-bool Test_To_See_If_Unique(const QString& itemNumber) {
-    try {
-        db::Statement query =
-            Master_DB()->cached("SELECT NOT EXISTS(SELECT 1 FROM Inventory WHERE Item_Number = ?1)");
-        query.bind(1, forms::toStd(itemNumber));
-        return query.step() && query.boolean(0);
-    } catch (const std::exception& e) {
-        Log_Error(e, QStringLiteral("Test_To_See_If_Unique"));
-        return false;
-    }
-}
+bool Create_Databas_File(const QString& path) { return Stock_DB().create(path) != Stock_Create_Result::Failed; }
 
 void Trim_History(db::Database& database, std::int32_t keep) {
     if (keep < 1) return;

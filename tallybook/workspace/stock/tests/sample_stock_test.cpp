@@ -3,7 +3,8 @@
 
 #include "db/Database.h"
 #include "stock/Sample_Stock.h"
-#include "stock/Stock_Database.h"
+#include "stock/Item_Numbers.h"
+#include "stock/Stock_Codes.h"
 #include "stock/testing/Workspace_Test.h"
 
 using namespace tb;

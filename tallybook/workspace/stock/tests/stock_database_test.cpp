@@ -5,6 +5,8 @@
 
 #include "db/Error.h"
 #include "stock/Common.h"
+#include "stock/Item_Numbers.h"
+#include "stock/Stock_Codes.h"
 #include "stock/Stock_Database.h"
 #include "forms/testing/Peers.h"
 #include "stock/testing/Workspace_Test.h"
@@ -13,7 +15,7 @@ using namespace tb;
 
 namespace {
 
-class Stock_Database : public tb::testing::Workspace_Test {
+class Stock_Database_Test : public tb::testing::Workspace_Test {
 protected:
     QString Sqlite3(const QString& file, const QString& sql) { return forms::testing::sqlite3Tool(file, sql); }
 
@@ -46,7 +48,7 @@ const QString Expected_Data_Box =
 
 }  // namespace
 
-TEST_F(Stock_Database, FirstStartCreatesTheFourTablesReadableByTheSqliteTool) {
+TEST_F(Stock_Database_Test, FirstStartCreatesTheFourTablesReadableByTheSqliteTool) {
     ASSERT_TRUE(Open_DataBase_File());
     const QString file = home.home() + "Inventory.MDB";
     EXPECT_EQ(Get_Database_File_Name(), file);
@@ -87,7 +89,7 @@ TEST_F(Stock_Database, FirstStartCreatesTheFourTablesReadableByTheSqliteTool) {
     EXPECT_EQ(Sqlite3(file, "SELECT count(*) FROM Inventory WHERE Item_Number = 'ABC'"), "1\n");
 }
 
-TEST_F(Stock_Database, AnExistingFileIsUsedUnchanged) {
+TEST_F(Stock_Database_Test, AnExistingFileIsUsedUnchanged) {
     const QString file = home.root() + "/shop.mdb";
     Sqlite3(file, "CREATE TABLE Something (x); INSERT INTO Something VALUES ('kept');");
     const QByteArray before = forms::testing::readAll(file);
@@ -102,13 +104,19 @@ TEST_F(Stock_Database, AnExistingFileIsUsedUnchanged) {
     EXPECT_FALSE(QFileInfo::exists(home.home() + "Inventory.MDB"));
 }
 
-TEST_F(Stock_Database, AFailedCreationShowsEachStepsBoxAndLeavesNoFile) {
+TEST_F(Stock_Database_Test, AFailedCreationShowsEachStepsBoxThenHoldsNoDatabase) {
+    // A database held before goes too: the new file was to replace it.
+    Open_New_Stock_Database();
+    QStringList told;
+    const auto subscription = Stock_DB().on_replaced([&](const QString& path) { told << path; });
     Common().Database_File = home.root() + "/missing/Inventory.MDB";
     Expect_Log_Error_From("Create_Databas_File");
     Expect_Log_Error("No database is open.", "Create_Scanner_Tables");
     Expect_Log_Error_From("Open_Data_File");
     EXPECT_FALSE(Open_DataBase_File());
     EXPECT_THROW(Master_DB(), db::Error);
+    EXPECT_FALSE(Stock_DB().is_open());
+    EXPECT_EQ(told, QStringList{""});
     EXPECT_FALSE(QFileInfo::exists(home.root() + "/missing"));
     // Three entries in the log, in the same order.
     const QByteArray log = Error_Log();
@@ -117,22 +125,49 @@ TEST_F(Stock_Database, AFailedCreationShowsEachStepsBoxAndLeavesNoFile) {
     EXPECT_LT(log.indexOf("Function Name: Create_Scanner_Tables"), log.indexOf("Function Name: Open_Data_File"));
 }
 
-TEST_F(Stock_Database, ReopeningReplacesTheDatabaseAndClosesTheOldOneAfterTheViews) {
+TEST_F(Stock_Database_Test, ReopeningReplacesTheDatabaseWhileHoldersKeepTheOldOne) {
     Open_New_Stock_Database();
-    const std::shared_ptr<db::Database> first = Master_DB();
-    QStringList calls;
-    Common().Point_Data_Views = [&](const QString& path) {
-        calls << path;
-        EXPECT_TRUE(first->isOpen());       // the views still hold it here
-        EXPECT_NE(Master_DB(), first);      // and the new one is in place
-    };
-    ASSERT_TRUE(Open_DataBase_File());
-    EXPECT_EQ(calls, QStringList{home.home() + "Inventory.MDB"});
-    EXPECT_FALSE(first->isOpen());
+    std::shared_ptr<db::Database> first = Master_DB();
+    const std::weak_ptr<db::Database> watch = first;
+    QStringList told;
+    {
+        const auto subscription = Stock_DB().on_replaced([&](const QString& path) {
+            told << path;
+            EXPECT_NE(Master_DB(), first);  // the new one is in place when listeners run
+        });
+        const Stock_Open_Result result = Stock_DB().open(Get_Database_File_Name());
+        EXPECT_TRUE(result.opened);
+        EXPECT_FALSE(result.created);  // the file was there
+    }
+    EXPECT_EQ(told, QStringList{home.home() + "Inventory.MDB"});
+    // The old connection stays usable for as long as its holder keeps it.
+    EXPECT_TRUE(first->isOpen());
+    EXPECT_NO_THROW(first->exec("SELECT count(*) FROM Inventory"));
+    first.reset();
+    EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(Master_DB()->isOpen());
+
+    // A listener that is gone hears nothing; release() leaves none current.
+    Stock_DB().release();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_THROW(Master_DB(), db::Error);
 }
 
-TEST_F(Stock_Database, AFailedReopenKeepsTheDatabaseHeldBefore) {
+TEST_F(Stock_Database_Test, CreationNeverReplacesAFileAndOpeningTellsWhatItCreated) {
+    EXPECT_EQ(Stock_DB().create(home.root() + "/shop.mdb"), Stock_Create_Result::Created);
+    EXPECT_FALSE(Stock_DB().is_open());  // placed, not opened
+    ASSERT_TRUE(forms::testing::writeAll(home.root() + "/other.mdb", "someone else's"));
+    EXPECT_EQ(Stock_DB().create(home.root() + "/other.mdb"), Stock_Create_Result::Already_There);
+    EXPECT_EQ(forms::testing::readAll(home.root() + "/other.mdb"), "someone else's");
+
+    const Stock_Open_Result fresh = Stock_DB().open(home.root() + "/new.mdb");
+    EXPECT_TRUE(fresh.opened);
+    EXPECT_TRUE(fresh.created);
+    EXPECT_TRUE(Master_DB()->tableExists("Inventory"));
+    EXPECT_EQ(Entries(home.root()), (QStringList{"config", "home", "new.mdb", "other.mdb", "shop.mdb"}));
+}
+
+TEST_F(Stock_Database_Test, AFailedReopenKeepsTheDatabaseHeldBefore) {
     Open_New_Stock_Database();
     const std::shared_ptr<db::Database> first = Master_DB();
     const QString notADatabase = home.root() + "/notes.txt";
@@ -144,7 +179,7 @@ TEST_F(Stock_Database, AFailedReopenKeepsTheDatabaseHeldBefore) {
     EXPECT_TRUE(first->isOpen());
 }
 
-TEST_F(Stock_Database, ReservedCharactersInTypedItemNumbers) {
+TEST_F(Stock_Database_Test, ReservedCharactersInTypedItemNumbers) {
     struct Case {
         const char* item;
         bool reserved;
@@ -163,7 +198,7 @@ TEST_F(Stock_Database, ReservedCharactersInTypedItemNumbers) {
     EXPECT_EQ(prompts.seen().size(), 1u);
 }
 
-TEST_F(Stock_Database, TheStartUpCheckWarnsOnceAndPassesOverNullItemNumbers) {
+TEST_F(Stock_Database_Test, TheStartUpCheckWarnsOnceAndPassesOverNullItemNumbers) {
     Open_New_Stock_Database();
     Add_Item(db::Null{});
     Add_Item("CLEAN1");
@@ -178,12 +213,12 @@ TEST_F(Stock_Database, TheStartUpCheckWarnsOnceAndPassesOverNullItemNumbers) {
     EXPECT_EQ(prompts.seen().size(), 1u);
 }
 
-TEST_F(Stock_Database, TheStartUpCheckWithoutADatabaseIsLogged) {
+TEST_F(Stock_Database_Test, TheStartUpCheckWithoutADatabaseIsLogged) {
     Expect_Log_Error("No database is open.", "Check_For_Invalid_Chars");
     Check_For_Invalid_Chars();
 }
 
-TEST_F(Stock_Database, UniquenessCountsInactiveItemsAndIgnoresCase) {
+TEST_F(Stock_Database_Test, UniquenessCountsInactiveItemsAndIgnoresCase) {
     Open_New_Stock_Database();
     Add_Item("abc");
     Add_Item("Old1", false);
@@ -199,7 +234,7 @@ TEST_F(Stock_Database, UniquenessCountsInactiveItemsAndIgnoresCase) {
     EXPECT_FALSE(Test_To_See_If_Unique("New1"));
 }
 
-TEST_F(Stock_Database, TheTrimKeepsTheNewestRows) {
+TEST_F(Stock_Database_Test, TheTrimKeepsTheNewestRows) {
     struct Case {
         int rows;
         int keep;
@@ -219,7 +254,7 @@ TEST_F(Stock_Database, TheTrimKeepsTheNewestRows) {
     }
 }
 
-TEST_F(Stock_Database, TheTrimGoesByKeyAcrossGaps) {
+TEST_F(Stock_Database_Test, TheTrimGoesByKeyAcrossGaps) {
     Open_New_Stock_Database();
     Add_History(8);
     Master_DB()->exec("DELETE FROM History WHERE History_ID IN (5, 7)");
@@ -227,7 +262,7 @@ TEST_F(Stock_Database, TheTrimGoesByKeyAcrossGaps) {
     EXPECT_EQ(History_Ids(), "4,6,8");
 }
 
-TEST_F(Stock_Database, TheTrimAtExitUsesThePreferenceAndIgnoresErrors) {
+TEST_F(Stock_Database_Test, TheTrimAtExitUsesThePreferenceAndIgnoresErrors) {
     EXPECT_NO_THROW(Trim_History_At_Exit());  // no database: nothing, no box
     Open_New_Stock_Database();
     Add_History(6);

@@ -4,7 +4,8 @@
 
 #include "db/Error.h"
 #include "db/Statement.h"
-#include "stock/Stock_Database.h"
+#include "stock/Stock_Codes.h"
+#include "windows/Stock_Database_Events.h"
 
 namespace tb {
 namespace {
@@ -73,9 +74,10 @@ void bind_all(db::Statement& st, const std::vector<Bound_Value>& values) {
 
 }  // namespace
 
-Data_Set_Model::Data_Set_Model(const Data_Set_Layout& layout, Database_Source source, QObject* parent)
-    : QAbstractTableModel(parent), layout_(layout), source_(std::move(source)),
-      selection_(new QItemSelectionModel(this, this)) {
+Data_Set_Model::Data_Set_Model(const Data_Set_Layout& layout, Stock_Database& stock, QObject* parent)
+    : QAbstractTableModel(parent), layout_(layout), stock_(stock), selection_(new QItemSelectionModel(this, this)) {
+    auto* events = new Stock_Database_Events(stock_, this);
+    connect(events, &Stock_Database_Events::replaced, this, [this] { database_replaced(); });
     fetched_columns_.push_back(layout_.key);
     for (const Column_Layout& c : layout_.columns) {
         if (c.column.empty()) {
@@ -100,8 +102,7 @@ Data_Set_Model::Data_Set_Model(const Data_Set_Layout& layout, Database_Source so
 }
 
 bool Data_Set_Model::requery(const Sql_Query& query) {
-    std::shared_ptr<db::Database> database = source_.handle ? source_.handle() : nullptr;
-    if (!database || !database->isOpen()) {
+    if (!stock_.is_open()) {
         beginResetModel();
         keys_.clear();
         blocks_.clear();
@@ -112,10 +113,9 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
         set_current(-1);
         return false;
     }
-    uint64_t generation = source_.generation ? source_.generation() : 0;
+    const std::shared_ptr<db::Database> database = stock_.current();
     db::WriteStamp stamp = database->writeStamp();
-    if (have_state_ && last_query_ && *last_query_ == query && generation == last_generation_ &&
-        database.get() == last_database_ && stamp == last_stamp_) {
+    if (have_state_ && last_query_ && *last_query_ == query && stamp == last_stamp_) {
         set_current(keys_.empty() ? -1 : 0);
         return false;
     }
@@ -132,8 +132,6 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
     block_order_.clear();
     endResetModel();
     last_query_ = query;
-    last_generation_ = generation;
-    last_database_ = database.get();
     last_stamp_ = database->writeStamp();
     have_state_ = true;
     set_current(keys_.empty() ? -1 : 0);
@@ -147,6 +145,13 @@ bool Data_Set_Model::requery_again() {
 }
 
 void Data_Set_Model::invalidate() { have_state_ = false; }
+
+void Data_Set_Model::database_replaced() {
+    invalidate();
+    blocks_.clear();
+    block_order_.clear();
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
 
 int Data_Set_Model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(keys_.size());
@@ -164,8 +169,8 @@ const Data_Set_Model::Block* Data_Set_Model::block_for(int row) const {
         block_order_.push_front(b);
         return &it->second;
     }
-    std::shared_ptr<db::Database> database = source_.handle ? source_.handle() : nullptr;
-    if (!database || !database->isOpen()) return nullptr;
+    if (!stock_.is_open()) return nullptr;
+    const std::shared_ptr<db::Database> database = stock_.current();
     size_t first = static_cast<size_t>(b) * Block_Size;
     size_t count = std::min<size_t>(Block_Size, keys_.size() - first);
     Block block;

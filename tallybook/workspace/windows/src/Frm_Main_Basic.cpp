@@ -14,6 +14,7 @@
 
 #include "stock/Common.h"
 #include "stock/Log_Error.h"
+#include "stock/Stock_Database.h"
 #include "windows/Program_Info.h"
 
 namespace tb {
@@ -43,12 +44,11 @@ Frm_Main_Basic::Frm_Main_Basic(Hooks hooks, QWidget* parent) : QMainWindow(paren
     setObjectName(QStringLiteral("Frm_Main_Basic"));
     setWindowTitle(Common().App_Title);
 
-    Database_Source source{[] { return Common().Master_DB_Handle; }, [] { return Master_DB_Generation(); }};
-    db_inventory_ = new Data_Set_Model(Inventory_Data_Set(), source, this);
+    db_inventory_ = new Data_Set_Model(Inventory_Data_Set(), Stock_DB(), this);
     db_inventory_->setObjectName(QStringLiteral("DB_Inventory"));
-    db_history_ = new Data_Set_Model(History_Data_Set(), source, this);
+    db_history_ = new Data_Set_Model(History_Data_Set(), Stock_DB(), this);
     db_history_->setObjectName(QStringLiteral("DB_History"));
-    db_scanner_ = new Data_Set_Model(Compare_Data_Set(), source, this);
+    db_scanner_ = new Data_Set_Model(Compare_Data_Set(), Stock_DB(), this);
     db_scanner_->setObjectName(QStringLiteral("DB_Scanner"));
     db_inventory_->Set_Barcode_Picture(QIcon(picture("barcode_cell.png")));
 
@@ -169,13 +169,6 @@ QString Frm_Main_Basic::design_caption(const QObject* o) { return o->property(kD
 
 QPixmap Frm_Main_Basic::picture(const char* name) {
     return QPixmap(QStringLiteral(":/mainwin/") + QLatin1String(name));
-}
-
-uint64_t Frm_Main_Basic::Master_DB_Generation() {
-    static uint64_t generation = 0;
-    auto& hook = Common().Point_Data_Views;
-    if (!hook) hook = [](const QString&) { ++generation; };
-    return generation;
 }
 
 }  // namespace tb

@@ -15,6 +15,7 @@
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
+#include "stock/Stock_Database.h"
 #include "windows/Shell.h"
 
 namespace tb {
@@ -154,8 +155,7 @@ void Frm_Main_Basic::Exit_Click() { close(); }
 void Frm_Main_Basic::Print_Barcodes_Click() {
     try {
         double total = 0;
-        auto database = Common().Master_DB_Handle;
-        if (!database) throw db::Error("No database is open.");
+        const std::shared_ptr<db::Database> database = Master_DB();
         {
             db::Statement st = database->cached("SELECT SUM(Qty) AS SumOfQty FROM Inventory WHERE Active = 1");
             if (st.step() && !st.isNull(0)) total = st.real(0);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "stock/Common.h"
+#include "stock/Item_Numbers.h"
 #include "stock/Stock_Database.h"
 
 namespace tb {
@@ -21,10 +22,7 @@ void Frm_Main_Basic::Form_Load() {
     step([this] { Jump_To_Record_ID = -1; });
     step([this] { design_size_ = size(); });
     step([] { Common().Comm_Port_Open = false; });
-    step([] {
-        Master_DB_Generation();   // the hook is in place before the database changes
-        Open_DataBase_File();
-    });
+    step([] { Open_DataBase_File(); });
     step([this] { Update_Comparison_Menu(); });
     step([this] {
         Inventory_Sort = {false, "Description", "Description"};

@@ -12,6 +12,7 @@
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
+#include "stock/Stock_Database.h"
 
 namespace tb {
 
@@ -77,7 +78,8 @@ void Frm_Main_Basic::Update_Inventory_Data_Set() {
         bool filter = Common().Filter_Search;
         Sql_Query list = Inventory_List_Query(Inventory_Sort, column, filter, text);
         if (auto jump = Jump_Lookup_Query(Inventory_Sort, column, filter, text)) {
-            if (auto database = Common().Master_DB_Handle) {
+            if (Stock_DB().is_open()) {
+                const std::shared_ptr<db::Database> database = Stock_DB().current();
                 db::Statement st = database->cached(jump->sql);
                 for (size_t i = 0; i < jump->values.size(); ++i) {
                     const Bound_Value& v = jump->values[i];

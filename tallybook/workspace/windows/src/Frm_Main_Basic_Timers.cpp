@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "stock/Stock_Database.h"
+#include "stock/Item_Numbers.h"
 
 namespace tb {
 

@@ -5,6 +5,7 @@
 #include "windows/Data_Set_Model.h"
 #include "stock/testing/Stock_Tables.h"
 #include "db/Error.h"
+#include "stock/Stock_Database.h"
 
 using namespace tb;
 using namespace tb::testing;
@@ -16,9 +17,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = (dir_.path() + "/Inventory.MDB").toStdString();
-        database_ = std::make_shared<db::Database>(db::Database::createNew(path_));
-        Create_Stock_Tables(*database_);
-        source_ = {[this] { return database_; }, [this] { return generation_; }};
+        {
+            auto created = db::Database::createNew(path_);
+            Create_Stock_Tables(created);
+        }
+        ASSERT_TRUE(stock_.open(QString::fromStdString(path_)).opened);
+        database_ = stock_.current();
     }
     QString cell(Data_Set_Model& v, int row, int col, int role = Qt::DisplayRole) {
         return v.data(v.index(row, col), role).toString();
@@ -30,9 +34,8 @@ protected:
 
     QTemporaryDir dir_;
     std::string path_;
-    std::shared_ptr<db::Database> database_;
-    uint64_t generation_ = 1;
-    Database_Source source_;
+    Stock_Database stock_;
+    std::shared_ptr<db::Database> database_;   // stock_'s current database
     Grid_Sort_State sort_{false, "Description", "Description"};
 };
 
@@ -42,7 +45,7 @@ TEST_F(Data_Set_Model_Test, ShowsActiveRowsInOrderWithDisplayAndRawValues) {
     Add_Item(*database_, "B-2", "pears", 2.5, true, "V1", 123450);
     Add_Item(*database_, "A-1", "Apples", 12, true, "V2", 10000);
     Add_Item(*database_, "C-3", "apricots", 1, false);
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     EXPECT_TRUE(view.requery(inventory()));
     ASSERT_EQ(view.rowCount(), 2);   // the inactive item is hidden
     EXPECT_EQ(cell(view, 0, 1), "A-1");   // "Apples" sorts before "pears" without case
@@ -64,7 +67,7 @@ TEST_F(Data_Set_Model_Test, TypedPatternsAreBoundAndFollowJetWildcards) {
     Add_Item(*database_, "X1", "x", 1);
     Add_Item(*database_, "\xC3\xA9T\xC3\xA9", "accented", 1);   // letters beyond ASCII compare exactly
     database_->exec("INSERT INTO Inventory (Item_Number, Description, Active) VALUES (NULL, 'no number', 1)");
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     struct Case { const char* text; int rows; } cases[] = {
         {"O'B", 1}, {"50%", 1}, {"5", 2}, {"*", 5}, {"", 5}, {"?1", 1}, {"#", 2}, {"[OX]", 2}, {"[!OX]", 3},
         {"o'brien", 1}, {"O'BRIEN", 1}, {"O'BRIENX", 0}, {"x", 1}, {"50%O", 1}, {"\"; DROP TABLE Inventory; --", 0},
@@ -87,7 +90,7 @@ TEST_F(Data_Set_Model_Test, PlainPrefixesFindWhatTheJetPatternFinds) {
         Add_Item(*database_, item, v, 1, true, v);
     }
     database_->exec("INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Active) VALUES ('N', NULL, NULL, 1)");
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     for (Search_Column col : {Search_Column::Vendor_Code, Search_Column::Description}) {
         for (const char* prefix : {"ab", "AB", "a", "Ab\xC3\xA9", "\xC3\xA9", " ", "zz", "abcd", "a\x7F"}) {
             auto st = database_->prepare(std::string("SELECT count(*) FROM Inventory WHERE Active = 1 AND ") +
@@ -103,7 +106,7 @@ TEST_F(Data_Set_Model_Test, PlainPrefixesFindWhatTheJetPatternFinds) {
 
 TEST_F(Data_Set_Model_Test, SkipsTheSelectUntilSomethingItShowsMayHaveChanged) {
     Add_Item(*database_, "A", "a", 1);
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     view.requery(inventory());
     EXPECT_FALSE(view.requery(inventory()));
     EXPECT_EQ(view.queries_run(), 1);
@@ -122,7 +125,8 @@ TEST_F(Data_Set_Model_Test, SkipsTheSelectUntilSomethingItShowsMayHaveChanged) {
     EXPECT_TRUE(view.requery(inventory(true, "A")));   // other query text or values
     EXPECT_EQ(view.rowCount(), 1);
     EXPECT_FALSE(view.requery(inventory(true, "A")));
-    ++generation_;   // the database object was replaced
+    ASSERT_TRUE(stock_.open(QString::fromStdString(path_)).opened);   // the database object was replaced
+    database_ = stock_.current();
     EXPECT_TRUE(view.requery(inventory(true, "A")));
 
     // A skipped requery still puts the current row back on row 0.
@@ -134,7 +138,7 @@ TEST_F(Data_Set_Model_Test, SkipsTheSelectUntilSomethingItShowsMayHaveChanged) {
 
 TEST_F(Data_Set_Model_Test, MovesToKeysReadsManyBlocksAndSurvivesDeletedRows) {
     for (int i = 0; i < 200; ++i) Add_Item(*database_, "I" + std::to_string(i), "d" + std::to_string(1000 + i), i);
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     view.requery(inventory());
     ASSERT_EQ(view.rowCount(), 200);
     EXPECT_EQ(cell(view, 199, 1), "I199");
@@ -147,7 +151,7 @@ TEST_F(Data_Set_Model_Test, MovesToKeysReadsManyBlocksAndSurvivesDeletedRows) {
     EXPECT_FALSE(view.move_to_key(100000));
     EXPECT_EQ(view.current_row(), 130);   // an absent key moves nothing
 
-    Data_Set_Model fresh(Inventory_Data_Set(), source_);
+    Data_Set_Model fresh(Inventory_Data_Set(), stock_);
     fresh.requery(inventory());
     database_->exec("DELETE FROM Inventory WHERE Inventory_ID = 11");
     EXPECT_EQ(cell(fresh, 10, 1), "");   // deleted since the requery: empty, no error
@@ -158,17 +162,15 @@ TEST_F(Data_Set_Model_Test, MovesToKeysReadsManyBlocksAndSurvivesDeletedRows) {
 
 TEST_F(Data_Set_Model_Test, FailedQueryKeepsTheRowsAndNoDatabaseShowsNone) {
     Add_Item(*database_, "A", "a", 1);
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     view.requery(inventory());
     EXPECT_THROW(view.requery(Sql_Query{"SELECT Inventory_ID FROM No_Such_Table", {}}), db::Error);
     EXPECT_EQ(view.rowCount(), 1);
     EXPECT_EQ(cell(view, 0, 1), "A");
 
-    auto saved = database_;
-    database_.reset();
+    stock_.release();
     EXPECT_FALSE(view.requery(inventory()));
     EXPECT_EQ(view.rowCount(), 0);
-    database_ = saved;
 }
 
 TEST_F(Data_Set_Model_Test, HistoryShowsMethodTextsAndTheNewestRowsUpToTheLimit) {
@@ -177,7 +179,7 @@ TEST_F(Data_Set_Model_Test, HistoryShowsMethodTextsAndTheNewestRowsUpToTheLimit)
         std::snprintf(ts, sizeof ts, "2026-01-%02d %02d:%02d:00", 1 + i / 60, (i / 60) % 24, i % 60);
         Add_History(*database_, "I" + std::to_string(i), i % 2 == 0 ? 0 : 7, 1, ts);
     }
-    Data_Set_Model view(History_Data_Set(), source_);
+    Data_Set_Model view(History_Data_Set(), stock_);
     Grid_Sort_State newest{true, "Time_Stamp", "Time_Stamp"};
     view.requery(History_List_Query(Page::Add, newest, 50));
     ASSERT_EQ(view.rowCount(), 50);
@@ -192,9 +194,9 @@ TEST_F(Data_Set_Model_Test, HistoryShowsMethodTextsAndTheNewestRowsUpToTheLimit)
     EXPECT_EQ(view.rowCount(), 0);
 }
 
-TEST_F(Data_Set_Model_Test, AReplacedDatabaseIsQueriedAgainEvenWithoutANewGeneration) {
+TEST_F(Data_Set_Model_Test, AReplacedDatabaseIsQueriedAgainAndItsCellsRead) {
     Add_Item(*database_, "A", "a", 1);
-    Data_Set_Model view(Inventory_Data_Set(), source_);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
     view.requery(inventory());
     ASSERT_EQ(view.rowCount(), 1);
     // Another stock file, opened fresh: its write stamp may equal the old one's.
@@ -205,8 +207,10 @@ TEST_F(Data_Set_Model_Test, AReplacedDatabaseIsQueriedAgainEvenWithoutANewGenera
         Add_Item(other, "B", "b", 1);
         Add_Item(other, "C", "c", 1);
     }
-    auto replaced = std::make_shared<db::Database>(db::Database::open(other_path));
-    std::swap(database_, replaced);
+    EXPECT_EQ(cell(view, 0, 1), "A");
+    ASSERT_TRUE(stock_.open(QString::fromStdString(other_path)).opened);
+    // The rows read from the old file are gone at once: the cell is read anew.
+    EXPECT_EQ(cell(view, 0, 1), "B");
     EXPECT_TRUE(view.requery(inventory()));
     EXPECT_EQ(view.rowCount(), 2);
 }

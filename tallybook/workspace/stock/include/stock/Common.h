@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "db/Database.h"
@@ -38,25 +37,19 @@ struct Common_State : Preferences {
     bool Abort_Process = false;
     std::int16_t Scanner_Record_Kind = Scan_Record_Kind;
     Scanner_Record_Type Scanner_Record;
-
-    // The stock database; reach it through Master_DB().
-    std::shared_ptr<db::Database> Master_DB_Handle;
-    // Called by Open_DataBase_File after a new Master_DB is in place and
-    // before the one it replaced is closed: the main window points its data
-    // views at the path here and drops what it held of the old one.
-    std::function<void(const QString& path)> Point_Data_Views;
 };
 
 // The one program-wide state.
 Common_State& Common();
 
-// Back to the state of a fresh start (tests). Closes nothing: the database
-// handle is released.
+// Back to the state of a fresh start (tests): also Stock_DB() holds no
+// database any more (holders of a handle keep theirs).
 void Reset_Common();
 
-// The open stock database. Throws db::Error("No database is open.") when
-// there is none or it was closed. Fetch it at each use: preferences can
-// replace it.
-const std::shared_ptr<db::Database>& Master_DB();
+// The current stock database (Stock_DB().current(), see Stock_Database.h),
+// shared for as long as the caller holds it. Throws db::Error("No database
+// is open.") when there is none or it was closed. Fetch it at each use:
+// preferences can replace it.
+std::shared_ptr<db::Database> Master_DB();
 
 }  // namespace tb

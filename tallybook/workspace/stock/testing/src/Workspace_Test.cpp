@@ -10,10 +10,7 @@ QDateTime Workspace_Test::Fixed_Time() { return QDateTime(QDate(2007, 2, 3), QTi
 
 void Workspace_Test::SetUp() { Reset_Common(); }
 
-void Workspace_Test::TearDown() {
-    if (Common().Master_DB_Handle) Common().Master_DB_Handle->close();
-    Reset_Common();
-}
+void Workspace_Test::TearDown() { Reset_Common(); }
 
 void Workspace_Test::Expect_Log_Error(const QString& description, const QString& routine) {
     prompts.expectMessage({.title = Common().App_Title, .text = Log_Error_Box_Text(description, routine),

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -18,16 +17,9 @@
 #include "windows/Grid_Columns.h"
 #include "db/Database.h"
 #include "db/Value.h"
+#include "stock/Stock_Database.h"
 
 namespace tb {
-
-// Where a Data_Set_Model finds its database: the current handle (nullptr when no
-// database is open) and a number that changes whenever that handle is
-// replaced. The handle is taken anew for every query and never kept.
-struct Database_Source {
-    std::function<std::shared_ptr<db::Database>()> handle;
-    std::function<uint64_t()> generation;
-};
 
 class Data_Set_Model : public QAbstractTableModel {
     Q_OBJECT
@@ -39,11 +31,15 @@ public:
     static constexpr int Raw_Role = Qt::UserRole + 1;
     static constexpr int Block_Size = 64;
 
-    Data_Set_Model(const Data_Set_Layout& layout, Database_Source source, QObject* parent = nullptr);
+    // Reads from stock's current database, taken anew for every query and
+    // never kept; `stock` must outlive the model. When stock's database is
+    // replaced, the rows read so far are dropped and the next requery runs
+    // its SELECT.
+    Data_Set_Model(const Data_Set_Layout& layout, Stock_Database& stock, QObject* parent = nullptr);
 
     // Runs the key-list query (its first column is the key) and shows its
-    // rows. The SELECT is skipped while the query, the database generation
-    // and the database's write stamp are unchanged. Either way the current
+    // rows. The SELECT is skipped while the query and the database's write
+    // stamp are unchanged and the database was not replaced. Either way the current
     // row becomes row 0 (none when empty) and the views scroll to the top.
     // Returns true when the query ran. Without a database the view becomes
     // empty. Throws db::Error when the query fails; the rows shown before stay.
@@ -91,8 +87,11 @@ private:
     const Block* block_for(int row) const;
     void set_current(int row);
 
+    // Drops what was read from the database held before.
+    void database_replaced();
+
     Data_Set_Layout layout_;
-    Database_Source source_;
+    Stock_Database& stock_;
     QItemSelectionModel* selection_;
     std::vector<int64_t> keys_;
     std::vector<int> bound_columns_;           // column index -> position in a fetched row, -1 unbound
@@ -100,8 +99,6 @@ private:
     std::string fetch_sql_;
 
     std::optional<Sql_Query> last_query_;
-    uint64_t last_generation_ = 0;
-    const db::Database* last_database_ = nullptr;   // identity of the handle queried
     db::WriteStamp last_stamp_{};
     bool have_state_ = false;
     int64_t queries_run_ = 0;

@@ -161,9 +161,6 @@ private:
     static QString design_caption(const QObject* o);
     // A picture of the windows' resources (":/mainwin/<name>").
     static QPixmap picture(const char* name);
-    // Changes whenever Master_DB is replaced: Open_DataBase_File announces
-    // every new Master_DB through the hook installed here.
-    static uint64_t Master_DB_Generation();
 
     void build_menus();
     QWidget* build_page(const Page_Info& info);

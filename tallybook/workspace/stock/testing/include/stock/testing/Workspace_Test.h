@@ -30,7 +30,7 @@ protected:
     static QDateTime Fixed_Time();
 
     void SetUp() override;     // Reset_Common()
-    void TearDown() override;  // closes Master_DB, Reset_Common()
+    void TearDown() override;  // Reset_Common(): Stock_DB() lets its database go
 
     // Expects the box of one Log_Error report (title: App_Title as it is now).
     void Expect_Log_Error(const QString& description, const QString& routine);
