@@ -3,6 +3,10 @@
 #include <QApplication>
 
 #include "Program_Hooks.h"
+#include "forms/Desktop.h"
+#include "forms/Prompts.h"
+#include "forms/Services.h"
+#include "forms/Shell.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Preferences.h"
@@ -14,6 +18,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
     QApplication::setApplicationVersion(tb::Version_Text());
+    // The real services, in force for the whole run; tests install their
+    // fakes the same way.
+    forms::QtPrompts prompts;
+    forms::QtDesktop desktop;
+    forms::QtShell shell;
+    const forms::ServicesGuard services({.prompts = &prompts, .desktop = &desktop, .shell = &shell});
 
     tb::Prepare_Program_Folder();
     tb::Load_Preferences();

@@ -24,6 +24,7 @@
 #include "windows/Frm_Main_Basic.h"
 #include "db/Database.h"
 #include "forms/Prompts.h"
+#include "forms/Services.h"
 #include "forms/Settings.h"
 #include "stock/Common.h"
 #include "stock/Preferences.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
     QApplication app(argc, argv);
     Quiet_Prompts quiet;
-    forms::setPrompts(&quiet);
+    const forms::ServicesGuard services({.prompts = &quiet});
 
     const std::string path = (dir.path() + "/home/Inventory.MDB").toStdString();
     {
@@ -171,7 +172,6 @@ int main(int argc, char** argv) {
         }));
     }
     report("jump to a key (find + scroll + repaint)", jump);
-    forms::setPrompts(nullptr);
     w.Exit_Application();
     return 0;
 }

@@ -1,11 +1,8 @@
 #include "forms/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPrinterInfo>
-#include <QUrl>
 
 namespace forms {
 
@@ -15,38 +12,16 @@ void QtDesktop::yield(bool userInput) {
 }
 
 void QtDesktop::setBusyCursor(bool busy) {
-    // Override cursors stack in Qt; the program's pointer is a plain setting.
+    // Qt's override cursors form a stack shared with every other user: push
+    // one wait cursor when the pointer becomes busy, pop that one when it
+    // becomes normal, and leave the others alone.
+    if (busy == busy_) return;
+    busy_ = busy;
     if (busy) {
-        if (QGuiApplication::overrideCursor()) {
-            QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-        } else {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
     }
-}
-
-QStringList QtDesktop::printerNames() { return QPrinterInfo::availablePrinterNames(); }
-
-bool QtDesktop::openWithDesktop(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-namespace {
-Desktop* current = nullptr;
-QtDesktop& qtDesktop() {
-    static QtDesktop instance;
-    return instance;
-}
-}  // namespace
-
-Desktop& desktop() { return current ? *current : qtDesktop(); }
-
-Desktop* setDesktop(Desktop* d) {
-    Desktop* before = current;
-    current = d;
-    return before;
 }
 
 }  // namespace forms

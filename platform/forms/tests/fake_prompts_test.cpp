@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "forms/Services.h"
 #include "forms/testing/FakePrompts.h"
 
 using forms::Answer;
@@ -33,6 +34,7 @@ public:
 
 TEST(FakePrompts, AnswersScriptedPromptsInOrderAndRecordsThem) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "Add New Item", .text = "Add it?\r\nNow", .buttons = Buttons::YesNo,
                         .defaultButton = Answer::Yes, .reply = Answer::No})
         .expectInput({.title = "Labels", .prompt = "How many?", .proposed = "1", .reply = "3"})
@@ -54,6 +56,7 @@ TEST(FakePrompts, AnswersScriptedPromptsInOrderAndRecordsThem) {
 
 TEST(FakePrompts, TextContainsAndIconAreChecked) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "", .text = "Overflow", .reply = Answer::Ok, .textContains = true,
                         .icon = Icon::None});
     EXPECT_EQ(forms::message("Error:\r\nOverflow\r\n", "", Buttons::Ok, Answer::Ok, Icon::None), Answer::Ok);
@@ -64,6 +67,7 @@ TEST(FakePrompts, TextContainsAndIconAreChecked) {
 
 TEST(FakePrompts, MismatchFailsAndReturnsTheDefault) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "Delete this Record?", .text = "Are you sure?", .buttons = Buttons::YesNo,
                         .defaultButton = Answer::No, .reply = Answer::Yes});
     Answer a = Answer::Yes;
@@ -76,6 +80,7 @@ TEST(FakePrompts, MismatchFailsAndReturnsTheDefault) {
 
 TEST(FakePrompts, UnexpectedPromptsFailAndGetDefaults) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     Answer a = Answer::Ok;
     EXPECT_NONFATAL_FAILURE(a = forms::message("Hi", "T", Buttons::YesNo, Answer::No, Icon::None),
                             "unexpected message box \"T\"");
@@ -92,6 +97,7 @@ TEST(FakePrompts, UnexpectedPromptsFailAndGetDefaults) {
 
 TEST(FakePrompts, WrongKindFails) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectInput({.title = "T", .prompt = "P"});
     EXPECT_NONFATAL_FAILURE(forms::message("Hi", "T", Buttons::Ok, Answer::Ok, Icon::None),
                             "expected a input box, but got message box");
@@ -106,21 +112,9 @@ TEST(FakePrompts, LeftoversFailWhenTheFakeEnds) {
         "expected message box \"Print Labels\": \"Print barcode labels for new items?\", but it was never shown");
 }
 
-TEST(FakePrompts, RestoresThePreviousPrompts) {
-    forms::Prompts* before = &forms::prompts();
-    {
-        FakePrompts outer;
-        {
-            FakePrompts inner;
-            EXPECT_EQ(&forms::prompts(), &inner);
-        }
-        EXPECT_EQ(&forms::prompts(), &outer);
-    }
-    EXPECT_EQ(&forms::prompts(), before);
-}
-
 TEST(FakePrompts, ModalWindowsRunTheirHandlerAndNestedPromptsFollowTheQueue) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     bool wasVisible = false;
     fake.expectModal<Confirm_Dialog>([&](Confirm_Dialog& d) {
             wasVisible = d.isVisible();
@@ -138,6 +132,7 @@ TEST(FakePrompts, ModalWindowsRunTheirHandlerAndNestedPromptsFollowTheQueue) {
 
 TEST(FakePrompts, ModalWindowLeftOpenOrOfAnotherTypeFails) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectModal<Confirm_Dialog>([](Confirm_Dialog&) {});
     Confirm_Dialog dialog;
     int r = 99;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "forms/Printers.h"
 #include "forms/Prompts.h"
 #include "report/printer_catalog.h"
 #include "reports/Label_Database.h"
@@ -45,7 +46,7 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
             Box(QStringLiteral("No barcode printer is selected in preferences and settings."));
             return;
         }
-        const QStringList names = report::printer_catalog().device_names();
+        const QStringList names = forms::printerCatalog();
         const int found = report::find_printer(names, c.BarcodePrinter);
         if (found < 0) {
             Box(QStringLiteral("No barcode printer is detected.  Please select a different printer in Preferences and Settings."));

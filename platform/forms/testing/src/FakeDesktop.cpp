@@ -4,10 +4,6 @@
 
 namespace forms::testing {
 
-FakeDesktop::FakeDesktop() : previous_(setDesktop(this)) {}
-
-FakeDesktop::~FakeDesktop() { setDesktop(previous_); }
-
 void FakeDesktop::yield(bool userInput) {
     ++yields;
     if (!userInput) ++yieldsWithoutInput;
@@ -21,11 +17,6 @@ void FakeDesktop::yield(bool userInput) {
 void FakeDesktop::setBusyCursor(bool b) {
     busy = b;
     cursorChanges.push_back(b);
-}
-
-bool FakeDesktop::openWithDesktop(const QString& path) {
-    opened << path;
-    return openSucceeds;
 }
 
 }  // namespace forms::testing

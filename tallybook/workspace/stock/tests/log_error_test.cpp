@@ -45,7 +45,7 @@ TEST_F(Log_Error_Test, EntriesFollowEachOtherAndKeepEarlierOnes) {
     Expect_Log_Error(QString::fromUtf8("Größe \"12\" isn't valid"), "Save_Record");
     Expect_Log_Error("database is locked", "Process_Post");
     Log_Error(QString::fromUtf8("Größe \"12\" isn't valid"), "Save_Record");
-    clock.set(QDateTime(QDate(2007, 12, 31), QTime(9, 0, 0)));
+    time = QDateTime(QDate(2007, 12, 31), QTime(9, 0, 0));
     Log_Error("database is locked", "Process_Post");
 
     const QByteArray stars = "|" + QByteArray(59, '*') + "|\r\n";
@@ -77,14 +77,10 @@ TEST_F(Log_Error_Test, ExceptionsGiveTheirDescription) {
 
 TEST_F(Log_Error_Test, ComputerNameIsCleanedOrUnknown) {
     EXPECT_EQ(Get_Computer_Name(), "SHOP1");
-    {
-        forms::ScopedHostName odd(QString("  till\t2\x01  "));
-        EXPECT_EQ(Get_Computer_Name(), "till2");
-    }
-    {
-        forms::ScopedHostName fails(std::nullopt);
-        EXPECT_EQ(Get_Computer_Name(), "UnKnownName");
-    }
+    computer_name = QString("  till\t2\x01  ");
+    EXPECT_EQ(Get_Computer_Name(), "till2");
+    computer_name = std::nullopt;  // the system call fails
+    EXPECT_EQ(Get_Computer_Name(), "UnKnownName");
     EXPECT_EQ(Strip_Control_Chars(QString("a\r\nb\x1f c") + QChar(0) + QString::fromUtf8("é")),
               QString::fromUtf8("ab cé"));
 }

@@ -12,11 +12,11 @@
 #include "db/Error.h"
 #include "db/Statement.h"
 #include "forms/Prompts.h"
+#include "forms/Shell.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
 #include "stock/Stock_Database.h"
-#include "windows/Shell.h"
 
 namespace tb {
 namespace {
@@ -174,8 +174,8 @@ void Frm_Main_Basic::Print_Barcodes_Click() {
 void Frm_Main_Basic::UsersManual_Click() {
     try {
         QString manual = Get_App_Path() + QLatin1String(kManualFile);
-        if (shell().has_pdf_handler()) {
-            shell().open_document(manual);
+        if (forms::shell().hasPdfHandler()) {
+            forms::shell().openDocument(manual);
         } else {
             forms::message(QStringLiteral("In order to view the Manual you will need to have Adobe Acrobat installed. "
                                           "This is free and can be found at ") +

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "windows/Program_Info.h"
-#include "windows/Shell.h"
 #include "forms/Prompts.h"
+#include "forms/Shell.h"
 #include "stock/Common.h"
 
 namespace tb {
@@ -37,7 +37,7 @@ frm_About::frm_About(QWidget* parent) : QDialog(parent) {
     link->setObjectName(QStringLiteral("Web_Link"));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(link, &QLabel::linkActivated, this, [](const QString& url) { shell().open_url(url); });
+    connect(link, &QLabel::linkActivated, this, [](const QString& url) { forms::shell().openUrl(url); });
     layout->addWidget(link, 2, 1);
     auto* buttons = new QVBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -79,12 +79,12 @@ void frm_About::StartSysInfo() {
         QString path;
         if (GetKeyValue(registry::Hive::Local_Machine, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"),
                         QStringLiteral("PATH"), path)) {
-            started = shell().start_program(path);
+            started = forms::shell().startProgram(path);
         } else if (GetKeyValue(registry::Hive::Local_Machine,
                                QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"),
                                path)) {
             QString program = path + QStringLiteral("/MSINFO32.EXE");
-            if (QFileInfo(program).isFile()) started = shell().start_program(program);
+            if (QFileInfo(program).isFile()) started = forms::shell().startProgram(program);
         }
     } catch (const std::exception&) {
         started = false;

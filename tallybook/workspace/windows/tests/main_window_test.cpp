@@ -486,11 +486,11 @@ TEST_F(Main_Window_Test, UserManualOpensThePdfOrExplainsWhatIsMissing) {
                             .icon = forms::Icon::None});
     w.Timer1()->start();
     child<QAction>("UsersManual")->trigger();
-    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_TRUE(shell.calls.empty());
     EXPECT_TRUE(w.Timer1()->isActive());   // the manual command leaves the timers alone
-    shell_.pdf = true;
+    shell.pdfHandler = true;
     child<QAction>("UsersManual")->trigger();   // no message, even without the file
-    EXPECT_EQ(shell_.calls, std::vector<std::string>{"open_document:" + (home.home() + "TallybookManual.pdf").toStdString()});
+    EXPECT_EQ(shell.calls, QStringList{"openDocument:" + home.home() + "TallybookManual.pdf"});
 }
 
 TEST_F(Main_Window_Test, ExitTrimsTheHistoryOnceAndClosesTheWindow) {
@@ -570,7 +570,9 @@ TEST_F(Main_Window_Test, RealMessageBoxShowsTitleTextAndDefaultButton) {
         Add_Item(d, "A", "a", 4);
     }
     forms::QtPrompts real;
-    forms::Prompts* fake = forms::setPrompts(&real);
+    forms::Services with_real_boxes = forms::services();
+    with_real_boxes.prompts = &real;
+    forms::ServicesGuard guard(std::move(with_real_boxes));
     Frm_Main_Basic& w = open_window();
     QString title, text;
     bool yes_default = false;
@@ -587,7 +589,6 @@ TEST_F(Main_Window_Test, RealMessageBoxShowsTitleTextAndDefaultButton) {
     });
     poll.start();
     w.Print_Barcodes_Click();
-    forms::setPrompts(fake);
     EXPECT_EQ(title, "Barcode Printing");
     EXPECT_EQ(text, "This action will print barcodes for every item (4) in your inventory.  Continue?");
     EXPECT_TRUE(yes_default);
@@ -643,14 +644,14 @@ TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {
     EXPECT_FALSE(about.findChild<QPushButton*>("cmdOK")->autoDefault());
     EXPECT_EQ(about.findChild<QPushButton*>("cmdSysInfo")->text(), "&System Info...");
     emit about.findChild<QLabel*>("Web_Link")->linkActivated("https://www.tallybook.example/");
-    EXPECT_EQ(shell_.calls, std::vector<std::string>{"open_url:https://www.tallybook.example/"});
+    EXPECT_EQ(shell.calls, QStringList{"openUrl:https://www.tallybook.example/"});
 
     // No registry entries: the message.
-    shell_.calls.clear();
+    shell.calls.clear();
     prompts.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
                             .reply = Answer::Ok});
     about.findChild<QPushButton*>("cmdSysInfo")->click();
-    EXPECT_TRUE(shell_.calls.empty());
+    EXPECT_TRUE(shell.calls.empty());
 
     // The folder entry with the program in it.
     QString folder = home.root() + "/msinfo";
@@ -660,17 +661,17 @@ TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {
     hklm.Set("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", registry::Value::sz(folder.toStdString()));
     hklm.Save(registry_dir_.toStdString());
     about.StartSysInfo();
-    EXPECT_EQ(shell_.calls, std::vector<std::string>{"start_program:" + (folder + "/MSINFO32.EXE").toStdString()});
+    EXPECT_EQ(shell.calls, QStringList{"startProgram:" + folder + "/MSINFO32.EXE"});
 
     // The program path entry comes first; a failed start says so.
-    shell_.calls.clear();
-    shell_.start_ok = false;
+    shell.calls.clear();
+    shell.succeeds = false;
     hklm.Set("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", registry::Value::sz("/usr/bin/hardinfo"));
     hklm.Save(registry_dir_.toStdString());
     prompts.expectMessage({.title = "Tallybook", .text = "System Information Is Unavailable At This Time",
                             .reply = Answer::Ok});
     about.StartSysInfo();
-    EXPECT_EQ(shell_.calls, std::vector<std::string>{"start_program:/usr/bin/hardinfo"});
+    EXPECT_EQ(shell.calls, QStringList{"startProgram:/usr/bin/hardinfo"});
 }
 
 TEST_F(Main_Window_Test, GetKeyValueReadsTextAndNumbersReadOnly) {
@@ -696,28 +697,6 @@ TEST_F(Main_Window_Test, GetKeyValueReadsTextAndNumbersReadOnly) {
         EXPECT_EQ(frm_About::GetKeyValue(registry::Hive::Local_Machine, c.key, c.name, result), c.ok) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
     }
-}
-
-TEST_F(Main_Window_Test, PdfHandlerProbeAsksTheDesktopsMimeDatabase) {
-    // A stand-in xdg-mime on PATH answers as a desktop with or without a PDF viewer.
-    QString bin = home.root() + "/bin";
-    QDir().mkpath(bin);
-    QByteArray saved_path = qgetenv("PATH");
-    auto tool = [&](const QByteArray& script) {
-        forms::testing::writeAll(bin + "/xdg-mime", "#!/bin/sh\n" + script);
-        QFile::setPermissions(bin + "/xdg-mime", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    };
-    qputenv("PATH", bin.toLocal8Bit());
-    Desktop_Shell real;
-    tool("[ \"$1 $2 $3\" = \"query default application/pdf\" ] && echo viewer.desktop\n");
-    EXPECT_TRUE(real.has_pdf_handler());
-    tool("echo\n");
-    EXPECT_FALSE(real.has_pdf_handler());   // an empty answer: nothing registered
-    tool("echo viewer.desktop; exit 3\n");
-    EXPECT_FALSE(real.has_pdf_handler());   // the tool failed
-    QFile::remove(bin + "/xdg-mime");
-    EXPECT_FALSE(real.has_pdf_handler());   // no tool at all
-    qputenv("PATH", saved_path);
 }
 
 TEST_F(Main_Window_Test, ClearAndQuantityPicksReturnTheFocusToTheSearchBox) {

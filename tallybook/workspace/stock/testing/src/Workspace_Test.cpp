@@ -8,9 +8,31 @@ namespace tb::testing {
 
 QDateTime Workspace_Test::Fixed_Time() { return QDateTime(QDate(2007, 2, 3), QTime(14, 5, 9)); }
 
-void Workspace_Test::SetUp() { Reset_Common(); }
+void Workspace_Test::SetUp() {
+    Reset_Common();
+    services_.emplace(Test_Services());
+}
 
-void Workspace_Test::TearDown() { Reset_Common(); }
+void Workspace_Test::TearDown() {
+    Reset_Common();
+    services_.reset();
+}
+
+forms::Services Workspace_Test::Test_Services() {
+    return {
+        .prompts = &prompts,
+        .desktop = &desktop,
+        .clock = [this] { return time; },
+        .hostName = [this] { return computer_name; },
+        .shell = &shell,
+        .printTarget = [](const QString& name, const QString&, QString& error) -> std::unique_ptr<forms::PrintTarget> {
+            ADD_FAILURE() << "no print target is expected here (asked for \"" << name.toStdString() << "\")";
+            error = QStringLiteral("No print target in this test.");
+            return nullptr;
+        },
+        .printerCatalog = [this] { return printers; },
+    };
+}
 
 void Workspace_Test::Expect_Log_Error(const QString& description, const QString& routine) {
     prompts.expectMessage({.title = Common().App_Title, .text = Log_Error_Box_Text(description, routine),

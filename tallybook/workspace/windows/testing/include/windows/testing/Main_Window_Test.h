@@ -1,6 +1,6 @@
 // Test harness for the main window: a private program folder, settings and
-// registry folder, scripted prompts, and recording fakes for the windows,
-// page actions, label actions and shell that the main window reaches.
+// registry folder, the services of Workspace_Test, and recording fakes for
+// the windows, page actions and label actions that the main window reaches.
 #pragma once
 
 #include <QApplication>
@@ -23,7 +23,6 @@
 #include "windows/Frm_Main_Basic.h"
 #include "stock/Common.h"
 #include "stock/Preferences.h"
-#include "windows/Shell.h"
 #include "stock/testing/Stock_Tables.h"
 #include "forms/Settings.h"
 #include "stock/testing/Workspace_Test.h"
@@ -141,25 +140,6 @@ public:
     }
 };
 
-class Recording_Shell final : public Shell {
-public:
-    bool pdf = false;
-    bool start_ok = true;
-    std::vector<std::string> calls;
-    Recording_Shell() { previous_ = set_shell(this); }
-    ~Recording_Shell() override { set_shell(previous_); }
-    bool has_pdf_handler() override { return pdf; }
-    bool open_document(const QString& p) override { calls.push_back("open_document:" + p.toStdString()); return true; }
-    bool open_url(const QString& u) override { calls.push_back("open_url:" + u.toStdString()); return true; }
-    bool start_program(const QString& p) override {
-        calls.push_back("start_program:" + p.toStdString());
-        return start_ok;
-    }
-
-private:
-    Shell* previous_ = nullptr;
-};
-
 class Main_Window_Test : public tb::testing::Workspace_Test {
 protected:
     void SetUp() override {
@@ -210,7 +190,6 @@ protected:
     Recording_Factory factory_;
     Recording_Pages pages_;
     Recording_Labels labels_;
-    Recording_Shell shell_;
     QString registry_dir_;
     std::unique_ptr<Frm_Main_Basic> window_;
 };
