@@ -12,6 +12,7 @@
 #include "reports/Temp_Database.h"
 #include "reports/frm_Preview_Report.h"
 #include "stock/Common.h"
+#include "stock/Double_Text.h"
 #include "stock/Log_Error.h"
 #include "stock/Readers.h"
 
@@ -28,13 +29,6 @@ std::int16_t Selector_Of(Label_Mode mode) {
     case Label_Mode::All_Barcode_Qty: return All_Items_By_Barcode_Qty;
     }
     return All_Items_By_Qty;
-}
-
-// The shortest text that reads back as the same double.
-QString Shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ std::optional<double> Parse_Label_Quantity(const QString& answer) {
 void Prompt_Barcode_Quantity(const QString& item, std::optional<double> current_qty) {
     const std::optional<QString> answer = forms::prompts().input(QStringLiteral("Please enter the number you'd like to print."),
                                                                  QStringLiteral("Barcode Quantity"),
-                                                                 current_qty ? Shortest(*current_qty) : QString());
+                                                                 current_qty ? QString::fromStdString(Double_Text(*current_qty)) : QString());
     if (!answer) return;
     const std::optional<double> number = Parse_Label_Quantity(*answer);
     if (!number) return;

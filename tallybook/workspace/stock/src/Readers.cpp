@@ -7,6 +7,7 @@
 
 #include "db/Error.h"
 #include "forms/Convert.h"
+#include "stock/Double_Text.h"
 #include "stock/Library.h"
 #include "stock/Numbers.h"
 
@@ -49,13 +50,6 @@ double Whole(const db::Value& value) {
                       value.variant());
 }
 
-QString Double_Text(double d) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
-    if (ec != std::errc()) return QString();
-    return QString::fromLatin1(buffer, end - buffer);
-}
-
 }  // namespace
 
 QString Nz_String(const db::Value& value) {
@@ -63,7 +57,7 @@ QString Nz_String(const db::Value& value) {
                           [](db::Null) { return QString(); },
                           [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); },
                           [](std::int64_t i) { return QString::number(i); },
-                          [](double d) { return Double_Text(d); },
+                          [](double d) { return QString::fromStdString(Double_Text(d)); },
                           [](db::Currency c) { return QString::fromStdString(c.toString()); },
                           [](const std::string& s) { return trimBlanks(forms::toQString(s)); },
                           [](const db::DateTime& t) {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "db/Error.h"
+#include "stock/Double_Text.h"
 #include "stock/Readers.h"
 #include "stock/testing/Workspace_Test.h"
 
@@ -127,4 +128,16 @@ TEST(Readers, NzDoubleAndNzLongRefuseWhatIsNotANumber) {
 TEST(Readers, TextOfABoxIsAText) {
     EXPECT_EQ(Text_Value(QString::fromUtf8(" 12 € ")), Value(" 12 € "));
     EXPECT_EQ(Nz_Currency(Text_Value(" 12.5")).raw, 125000);
+}
+
+TEST(Double_Text, WritesWhatTheFormsRuntimeWrites) {
+    struct D { double v; const char* text; } doubles[] = {
+        {12, "12"}, {2.5, "2.5"}, {-3, "-3"}, {0, "0"}, {-0.0, "0"}, {1e15, "1e+15"},
+        {123456789012345, "123456789012345"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
+        {1.0 / 3, "0.333333333333333"}, {0.1 + 0.2, "0.3"}, {-1e300, "-1e+300"},
+    };
+    for (const D& d : doubles) {
+        EXPECT_EQ(Double_Text(d.v), d.text) << d.v;
+        EXPECT_EQ(Nz_String(Value(d.v)), QString::fromLatin1(d.text)) << d.v;  // the field reader says the same
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "db/Error.h"
 #include "db/Statement.h"
+#include "stock/Double_Text.h"
 #include "stock/Stock_Codes.h"
 #include "windows/Stock_Database_Events.h"
 
@@ -55,12 +56,12 @@ QString display_text(const db::Value& v, Cell_Kind kind) {
         if (auto n = as_number(v)) return *n != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
         break;
     case Cell_Kind::Number:
-        if (auto n = as_number(v)) return QString::fromStdString(Number_Display(*n));
+        if (auto n = as_number(v)) return QString::fromStdString(Double_Text(*n));
         break;
     default: break;
     }
     if (auto s = v.getIf<std::string>()) return QString::fromStdString(*s);
-    if (auto n = as_number(v)) return QString::fromStdString(Number_Display(*n));
+    if (auto n = as_number(v)) return QString::fromStdString(Double_Text(*n));
     return {};
 }
 

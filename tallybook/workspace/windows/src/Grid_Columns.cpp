@@ -1,7 +1,5 @@
 #include "windows/Grid_Columns.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,17 +74,6 @@ std::string Currency_Display(int64_t raw) {
     std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative && cents != 0 ? "-" : "",
                   static_cast<unsigned long long>(cents / 100), static_cast<unsigned long long>(cents % 100));
     return buf;
-}
-
-std::string Number_Display(double value) {
-    if (value == 0) return "0";
-    char buf[64];
-    std::to_chars_result r;
-    if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
 }
 
 }  // namespace tb

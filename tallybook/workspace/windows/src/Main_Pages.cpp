@@ -1,8 +1,6 @@
 #include "windows/Main_Pages.h"
 
-#include <charconv>
-#include <cmath>
-
+#include "stock/Double_Text.h"
 #include "stock/Library.h"
 
 namespace tb {
@@ -117,13 +115,6 @@ Hover_State Hover_Clear() { return {}; }
 Hover_State Hover_After_Click(Hover_State state, Picture p) {
     state.lit[static_cast<size_t>(p)] = false;
     return state;
-}
-
-std::string Double_Text(double value) {
-    if (value == 0) return "0";   // also turns -0 into "0"
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    return std::string(buf, r.ptr);
 }
 
 std::string Print_Barcodes_Question(double total) {

@@ -196,12 +196,6 @@ TEST(Main_Pages, HoverPicturesLightOneAtATime) {
 }
 
 TEST(Main_Pages, NumberTextsAreLocaleIndependent) {
-    struct D { double v; const char* text; } doubles[] = {
-        {12, "12"}, {2.5, "2.5"}, {-3, "-3"}, {0, "0"}, {-0.0, "0"}, {1e15, "1e+15"},
-        {123456789012345, "123456789012345"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
-        {1.0 / 3, "0.333333333333333"}, {0.1 + 0.2, "0.3"},
-    };
-    for (const D& d : doubles) EXPECT_EQ(Double_Text(d.v), d.text) << d.v;
     EXPECT_EQ(Print_Barcodes_Question(12),
               "This action will print barcodes for every item (12) in your inventory.  Continue?");
     struct C { int64_t raw; const char* text; } money[] = {
@@ -210,6 +204,4 @@ TEST(Main_Pages, NumberTextsAreLocaleIndependent) {
         {INT64_MIN, "-922337203685477.58"}, {INT64_MAX, "922337203685477.58"},
     };
     for (const C& c : money) EXPECT_EQ(Currency_Display(c.raw), c.text) << c.raw;
-    EXPECT_EQ(Number_Display(3), "3");
-    EXPECT_EQ(Number_Display(-2.5), "-2.5");
 }

@@ -28,10 +28,9 @@ const Data_Set_Layout& Inventory_Data_Set();
 const Data_Set_Layout& History_Data_Set();
 const Data_Set_Layout& Compare_Data_Set();
 
-// Display forms, all locale-independent:
-// a currency amount in ten-thousandths with two decimals, ties to even ("12.35", "-0.50");
+// A currency amount in ten-thousandths as a grid shows it, with two
+// decimals, ties to even ("12.35", "-0.50"); locale-independent. Numbers are
+// shown as Double_Text (stock/Double_Text.h) writes them.
 std::string Currency_Display(int64_t ten_thousandths);
-// a number: whole numbers without decimals, others in the shortest round-trip form.
-std::string Number_Display(double value);
 
 }  // namespace tb

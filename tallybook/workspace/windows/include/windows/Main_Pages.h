@@ -88,11 +88,6 @@ Hover_State Hover_Clear();
 // A click on the lit label of p has run its command: p shows unlit again.
 Hover_State Hover_After_Click(Hover_State state, Picture p);
 
-// A number written as the forms runtime writes a double: 15 significant
-// digits, no trailing zeros, exponent form only from 1e15 up or below 1e-4
-// ("12", "2.5", "-3", "1e+15"). Locale-independent.
-std::string Double_Text(double value);
-
 // The question of "Print Barcodes" for a total.
 std::string Print_Barcodes_Question(double total);
 
