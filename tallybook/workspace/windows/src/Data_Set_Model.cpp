@@ -65,14 +65,6 @@ QString display_text(const db::Value& v, Cell_Kind kind) {
     return {};
 }
 
-void bind_all(db::Statement& st, const std::vector<Bound_Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        int index = static_cast<int>(i) + 1;
-        if (auto p = std::get_if<int64_t>(&values[i])) st.bind(index, static_cast<long long>(*p));
-        else st.bind(index, std::get<std::string>(values[i]));
-    }
-}
-
 }  // namespace
 
 Data_Set_Model::Data_Set_Model(const Data_Set_Layout& layout, Stock_Database& stock, QObject* parent)
@@ -122,8 +114,7 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
     }
     std::vector<int64_t> keys;
     {
-        db::Statement st = database->cached(query.sql);
-        bind_all(st, query.values);
+        db::Statement st = Bound_Statement(*database, query);
         while (st.step()) keys.push_back(st.int64(0));
     }
     ++queries_run_;

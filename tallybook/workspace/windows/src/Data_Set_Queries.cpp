@@ -34,6 +34,16 @@ std::string quoted(Search_Column c) { return std::string("\"") + Column_Name(c) 
 
 }  // namespace
 
+db::Statement Bound_Statement(db::Database& database, const Sql_Query& query) {
+    db::Statement statement = database.cached(query.sql);
+    for (size_t i = 0; i < query.values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* n = std::get_if<int64_t>(&query.values[i])) statement.bind(index, static_cast<long long>(*n));
+        else statement.bind(index, std::get<std::string>(query.values[i]));
+    }
+    return statement;
+}
+
 bool Is_Sort_Column(Grid_Family family, std::string_view field) {
     switch (family) {
     case Grid_Family::Inventory: return in(kInventoryColumns, field);

@@ -8,15 +8,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "db/Database.h"
-#include "db/Error.h"
-#include "db/Statement.h"
 #include "forms/Prompts.h"
 #include "forms/Shell.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
 #include "stock/Stock_Database.h"
+#include "windows/Inventory_Search.h"
 
 namespace tb {
 namespace {
@@ -154,12 +152,7 @@ void Frm_Main_Basic::Exit_Click() { close(); }
 
 void Frm_Main_Basic::Print_Barcodes_Click() {
     try {
-        double total = 0;
-        const std::shared_ptr<db::Database> database = Master_DB();
-        {
-            db::Statement st = database->cached("SELECT SUM(Qty) AS SumOfQty FROM Inventory WHERE Active = 1");
-            if (st.step() && !st.isNull(0)) total = st.real(0);
-        }
+        const double total = Active_Stock_Quantity(*Master_DB());
         Suspend_Timers();
         forms::Answer a = forms::message(QString::fromStdString(Print_Barcodes_Question(total)),
                                          QStringLiteral("Barcode Printing"), forms::Buttons::YesNo,

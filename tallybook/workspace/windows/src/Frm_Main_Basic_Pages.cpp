@@ -8,11 +8,11 @@
 #include <QRadioButton>
 
 #include "db/Database.h"
-#include "db/Statement.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Log_Error.h"
 #include "stock/Stock_Database.h"
+#include "windows/Inventory_Search.h"
 
 namespace tb {
 
@@ -76,21 +76,10 @@ void Frm_Main_Basic::Update_Inventory_Data_Set() {
         std::string text = tb::trimBlanks(Search_Box(Page::Inventory)->text()).toStdString();
         Search_Column column = Inventory_Search_Column();
         bool filter = Common().Filter_Search;
-        Sql_Query list = Inventory_List_Query(Inventory_Sort, column, filter, text);
-        if (auto jump = Jump_Lookup_Query(Inventory_Sort, column, filter, text)) {
-            if (Stock_DB().is_open()) {
-                const std::shared_ptr<db::Database> database = Stock_DB().current();
-                db::Statement st = database->cached(jump->sql);
-                for (size_t i = 0; i < jump->values.size(); ++i) {
-                    const Bound_Value& v = jump->values[i];
-                    if (auto n = std::get_if<int64_t>(&v)) st.bind(static_cast<int>(i) + 1, static_cast<long long>(*n));
-                    else st.bind(static_cast<int>(i) + 1, std::get<std::string>(v));
-                }
-                if (st.step()) Jump_To_Record_ID = st.int32(0);
-                st.reset();
-            }
-        }
-        db_inventory_->requery(list);
+        const std::shared_ptr<db::Database> database = Stock_DB().is_open() ? Master_DB() : nullptr;
+        const Inventory_Search search = Search_Inventory(database.get(), Inventory_Sort, column, filter, text);
+        if (search.jump_key) Jump_To_Record_ID = *search.jump_key;
+        db_inventory_->requery(search.list);
         Update_Screen_Display();
     } catch (const std::exception& e) {
         Log_Error(e, QStringLiteral("Update_Inventory_Data_Set"));

@@ -355,6 +355,29 @@ TEST_F(Main_Window_Test, DelayedSearchMovesToTheItemOrFiltersTheGrid) {
     EXPECT_EQ(f.DB_Inventory()->key_at(0), 4);
 }
 
+TEST_F(Main_Window_Test, TheSearchFindsItemsWhoseKeysPass32Bits) {
+    // Keys are numbered by the engine without a bound: an imported item can
+    // hold 2^31 or more.
+    const int64_t big = int64_t{1} << 32;
+    {
+        auto d = seed();
+        Add_Item(d, "LOW", "alpha", 1);
+        d.exec("INSERT INTO Inventory (Inventory_ID, Item_Number, Description, Qty, Active) "
+               "VALUES (4294967296, 'BIG', 'beta', 1, 1)");
+        Add_Item(d, "NEXT", "gamma", 1);   // numbered after the big key
+    }
+    Frm_Main_Basic& w = open_window();
+    Data_Set_Model* inv = w.DB_Inventory();
+    ASSERT_EQ(inv->rowCount(), 3);
+    w.Search_Box(Page::Inventory)->setText("BIG");
+    w.Timer1_Timer();   // no "Overflow" box: the fake prompts fail on any
+    EXPECT_EQ(inv->current_key(), big);
+    EXPECT_EQ(inv->current_row(), 1);
+    w.Search_Box(Page::Inventory)->setText("NEXT");
+    w.Timer1_Timer();
+    EXPECT_EQ(inv->current_key(), big + 1);
+}
+
 TEST_F(Main_Window_Test, TheDelayedSearchFiresOnceAfterTheLastKeyInRealTime) {
     {
         auto d = seed();

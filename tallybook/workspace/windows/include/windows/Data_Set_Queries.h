@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "db/Database.h"
+#include "db/Statement.h"
 #include "windows/Main_Pages.h"
 
 namespace tb {
@@ -22,6 +24,10 @@ struct Sql_Query {
     std::vector<Bound_Value> values;   // bound to ?1, ?2, ... in order
     bool operator==(const Sql_Query&) const = default;
 };
+
+// The query from database's statement cache with its values bound, ready to
+// step. Throws db::Error.
+db::Statement Bound_Statement(db::Database& database, const Sql_Query& query);
 
 // A sort or search column outside the family's whitelist.
 struct Query_Error : std::runtime_error {

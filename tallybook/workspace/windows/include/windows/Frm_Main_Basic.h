@@ -112,8 +112,10 @@ public:
     void Exit_Application();
 
     // --- state shared with the page actions ---
-    int32_t Jump_To_Record_ID = -1;
-    int32_t Last_Added_ID = 0;
+    // Keys are 64-bit wherever the program holds them: the engine numbers
+    // them without a bound, and an imported key may pass 2^31.
+    int64_t Jump_To_Record_ID = -1;   // -1: no item to move to
+    int64_t Last_Added_ID = 0;
     Grid_Sort_State Inventory_Sort{false, "Description", "Description"};
     Grid_Sort_State Compare_Sort{false, "Description", "Description"};
     Grid_Sort_State History_Sort{true, "Time_Stamp", "Time_Stamp"};
