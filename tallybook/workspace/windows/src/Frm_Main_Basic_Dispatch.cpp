@@ -116,25 +116,25 @@ void Frm_Main_Basic::Run_Command(const Menu_Command& c) {
     if (c.timer2) Start_Timer2();
 }
 
-void Frm_Main_Basic::Preferences_Click() { Run_Command(*Find_Command("Preferences_Click")); }
-void Frm_Main_Basic::Backup_Data_Click() { Run_Command(*Find_Command("Backup_Data_Click")); }
-void Frm_Main_Basic::Barcode_Settings_Click() { Run_Command(*Find_Command("Barcode_Settings_Click")); }
-void Frm_Main_Basic::Report_Full_Inventory_Click() { Run_Command(*Find_Command("Report_Full_Inventory_Click")); }
-void Frm_Main_Basic::Report_Low_Inventory_Click() { Run_Command(*Find_Command("Report_Low_Inventory_Click")); }
-void Frm_Main_Basic::Report_Export_Full_File_Click() { Run_Command(*Find_Command("Report_Export_Full_File_Click")); }
+void Frm_Main_Basic::Preferences_Click() { Run_Command(Command_Of(Command::Preferences)); }
+void Frm_Main_Basic::Backup_Data_Click() { Run_Command(Command_Of(Command::Backup_Data)); }
+void Frm_Main_Basic::Barcode_Settings_Click() { Run_Command(Command_Of(Command::Barcode_Settings)); }
+void Frm_Main_Basic::Report_Full_Inventory_Click() { Run_Command(Command_Of(Command::Report_Full_Inventory)); }
+void Frm_Main_Basic::Report_Low_Inventory_Click() { Run_Command(Command_Of(Command::Report_Low_Inventory)); }
+void Frm_Main_Basic::Report_Export_Full_File_Click() { Run_Command(Command_Of(Command::Report_Export_Full_File)); }
 void Frm_Main_Basic::Report_Export_Quantities_Click() {
-    Run_Command(*Find_Command("Report_Export_Quantities_Click"));
+    Run_Command(Command_Of(Command::Report_Export_Quantities));
 }
 void Frm_Main_Basic::Synchronise_Synch_Mobile_Device_Click() {
-    Run_Command(*Find_Command("Synchronise_Synch_Mobile_Device_Click"));
+    Run_Command(Command_Of(Command::Synchronise_Synch_Mobile_Device));
 }
 void Frm_Main_Basic::Synchronise_Send_Inventory_Only_Click() {
-    Run_Command(*Find_Command("Synchronise_Send_Inventory_Only_Click"));
+    Run_Command(Command_Of(Command::Synchronise_Send_Inventory_Only));
 }
-void Frm_Main_Basic::About_Click() { Run_Command(*Find_Command("About_Click")); }
+void Frm_Main_Basic::About_Click() { Run_Command(Command_Of(Command::About)); }
 
 void Frm_Main_Basic::ReportOn_Click() {
-    Run_Command(*Find_Command("ReportOn_Click"));
+    Run_Command(Command_Of(Command::ReportOn));
     Show_Hover(Hover_After_Click(Current_Hover(), Picture::Report));
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -67,44 +69,65 @@ TEST_F(Main_Window_Test, ErrorBoxesDuringLoadCarryTheEmptyTitleAndLaterTheProgra
     child<QAction>("Print_Barcodes")->trigger();
 }
 
-TEST_F(Main_Window_Test, EveryControlAndMenuEntryCarriesItsName) {
-    open_window();
-    const char* widgets[] = {"SSTab_Command", "txt_Search", "txt_Search_Add", "txt_Search_Subtract",
-                             "txt_Search_Replace", "txt_Search_Compare", "txt_Search_AddNew", "txt_Search_History",
-                             "InventoryFrame", "Add_Frame", "Subtract_Frame", "Replace_Frame", "CompareFrame",
-                             "Add_New_Frame", "HistoryFrame", "TDB_Inventory", "TDB_Adds", "TDB_Subtract",
-                             "TDB_Replace", "TDB_Scanner_2", "TDB_Add_New", "TDB_History", "Lb_Scanned_0",
-                             "Lb_Scanned_1", "Lb_Scanned_2", "Lbl_Search_By", "Image1", "PrintBarcodeOff",
-                             "PrintBarcodeOn", "ReportOff", "ReportOn", "SynchOff", "SynchOn", "txtCost", "txtPrice",
-                             "Cmd_Compare_New_Session"};
-    for (const char* name : widgets) EXPECT_NE(window_->findChild<QWidget*>(name), nullptr) << name;
-    for (int i = 0; i < 14; ++i) EXPECT_NE(window_->findChild<QPushButton*>(QString("Command_Center_%1").arg(i)), nullptr) << i;
-    for (int i = 0; i < 6; ++i) EXPECT_NE(window_->findChild<QRadioButton*>(QString("Option1_%1").arg(i)), nullptr) << i;
-    struct Item { const char* name; const char* caption; } items[] = {
-        {"File", "&File"}, {"Preferences", "Preferences and Settings"}, {"Backup_Data", "Backup Data"},
-        {"Exit", "E&xit"}, {"Barcodes", "&Barcodes"}, {"Print_Barcodes", "Print Barcodes"},
-        {"Barcode_Settings", "Barcode Settings"}, {"Reports", "Reports"}, {"Comparison", "Comparison"},
-        {"Compairson_View_Report", "View Report"}, {"Comparison_Clear_Scanning", "Start a New Session"},
-        {"Replace_Stock_With_Comparison", "Update Stock Values"}, {"Report_Full_Inventory", "Full Inventory"},
-        {"Report_Low_Inventory", "Low Inventory"}, {"Report_Export_File", "Export to File"},
-        {"Report_Export_Full_File", "Full File"}, {"Report_Export_Quantities", "Quantities"},
-        {"Mnu_Synchronize", "&Synchronize"}, {"Synchronise_Synch_Mobile_Device", "Synch Mobile Device"},
-        {"Synchronise_Send_Inventory_Only", "Send Inventory Only"}, {"Help", "&Help"}, {"About", "A&bout"},
-        {"UsersManual", "User Manual"},
-    };
-    for (const Item& i : items) {
-        auto* a = window_->findChild<QAction*>(i.name);
-        ASSERT_NE(a, nullptr) << i.name;
-        EXPECT_EQ(a->text(), i.caption);
-        EXPECT_TRUE(a->shortcut().isEmpty()) << i.name;
-        EXPECT_TRUE(a->isEnabled()) << i.name;
+TEST_F(Main_Window_Test, EveryMenuCommandReachesAHandlerAndNamesAreUnique) {
+    Frm_Main_Basic& w = open_window();
+    // The controls each page's table names are there (other windows find them by name).
+    for (const Page_Info& p : Pages()) {
+        EXPECT_NE(w.Search_Box(p.page), nullptr) << p.caption;
+        EXPECT_NE(w.Grid(p.page), nullptr) << p.caption;
+        EXPECT_NE(w.Grid_Frame(p.page), nullptr) << p.caption;
+        EXPECT_EQ(w.Quantity_Box(p.page) != nullptr, p.quantity_box != nullptr) << p.caption;
     }
-    for (const char* submenu : {"Comparison", "Report_Export_File", "File", "Help"})
-        EXPECT_NE(window_->findChild<QMenu*>(submenu), nullptr) << submenu;
+    // No two actions, and no two widgets, share a name.
+    for (const QStringList& names : {[&] {
+                                         QStringList n;
+                                         for (QAction* a : w.findChildren<QAction*>()) n << a->objectName();
+                                         return n;
+                                     }(),
+                                     [&] {
+                                         QStringList n;
+                                         for (QWidget* c : w.findChildren<QWidget*>()) n << c->objectName();
+                                         return n;
+                                     }()}) {
+        QSet<QString> seen;
+        for (const QString& name : names) {
+            if (name.isEmpty() || name.startsWith("qt_")) continue;
+            EXPECT_FALSE(seen.contains(name)) << name.toStdString() << " is used twice";
+            seen.insert(name);
+        }
+    }
+    // Every command of the menu bar does something a user sees: a window, a
+    // page action, a question, a document. File > Exit goes last: it closes.
+    shell.pdfHandler = true;
+    prompts.expectMessage({.title = "Barcode Printing", .text = "print barcodes for every item", .buttons = Buttons::YesNo,
+                           .defaultButton = Answer::Yes, .reply = Answer::No, .textContains = true});
+    std::vector<QAction*> commands;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) walk(a->menu());
+            else if (!a->isSeparator()) commands.push_back(a);
+        }
+    };
+    for (QAction* top : w.menuBar()->actions()) walk(top->menu());
+    QAction* exit = nullptr;
+    for (QAction* a : commands) {
+        EXPECT_FALSE(a->objectName().isEmpty()) << a->text().toStdString();
+        if (a->objectName() == "Exit") {
+            exit = a;
+            continue;
+        }
+        const size_t before = factory_.opened.size() + pages_.calls.size() + prompts.seen().size() + shell.calls.size();
+        a->trigger();
+        EXPECT_GT(factory_.opened.size() + pages_.calls.size() + prompts.seen().size() + shell.calls.size(), before)
+            << a->objectName().toStdString() << " reaches no handler";
+    }
+    EXPECT_EQ(commands.size(), 16u);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_FALSE(w.isVisible());
     // Page captions in tab order.
-    auto* tabs = child<QTabWidget>("SSTab_Command");
     QStringList captions;
-    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    for (int i = 0; i < w.SSTab_Command()->count(); ++i) captions << w.SSTab_Command()->tabText(i);
     EXPECT_EQ(captions, QStringList({"Inventory", "Add", "Subtract", "Replace", "Compare", "New Item", "History"}));
 }
 

@@ -124,6 +124,13 @@ public:
     }
     void Update_Comparison_Menu(Frm_Main_Basic&) override { calls.push_back("Update_Comparison_Menu"); }
     void Cmd_Compare_New_Session_Click(Frm_Main_Basic&) override { calls.push_back("Cmd_Compare_New_Session_Click"); }
+    void Compairson_View_Report_Click(Frm_Main_Basic&) override { calls.push_back("Compairson_View_Report_Click"); }
+    void Comparison_Clear_Scanning_Click(Frm_Main_Basic&) override {
+        calls.push_back("Comparison_Clear_Scanning_Click");
+    }
+    void Replace_Stock_With_Comparison_Click(Frm_Main_Basic&) override {
+        calls.push_back("Replace_Stock_With_Comparison_Click");
+    }
 
 private:
     void note(const char* name, Frm_Main_Basic& w, Page p) {
