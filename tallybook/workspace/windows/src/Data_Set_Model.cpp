@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/Statement.h"
 #include "stock/Double_Text.h"
+#include "stock/Log_Error.h"
 #include "stock/Stock_Codes.h"
 #include "windows/Stock_Database_Events.h"
 
@@ -100,6 +101,7 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
         keys_.clear();
         blocks_.clear();
         block_order_.clear();
+        read_failed_ = false;
         endResetModel();
         last_query_ = query;
         have_state_ = false;
@@ -109,6 +111,10 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
     const std::shared_ptr<db::Database> database = stock_.current();
     db::WriteStamp stamp = database->writeStamp();
     if (have_state_ && last_query_ && *last_query_ == query && stamp == last_stamp_) {
+        if (read_failed_) {   // the rows that could not be read are read again
+            read_failed_ = false;
+            emit_all_changed();
+        }
         set_current(keys_.empty() ? -1 : 0);
         return false;
     }
@@ -122,6 +128,7 @@ bool Data_Set_Model::requery(const Sql_Query& query) {
     keys_ = std::move(keys);
     blocks_.clear();
     block_order_.clear();
+    read_failed_ = false;
     endResetModel();
     last_query_ = query;
     last_stamp_ = database->writeStamp();
@@ -142,6 +149,11 @@ void Data_Set_Model::database_replaced() {
     invalidate();
     blocks_.clear();
     block_order_.clear();
+    read_failed_ = false;
+    emit_all_changed();
+}
+
+void Data_Set_Model::emit_all_changed() {
     if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -161,29 +173,38 @@ const Data_Set_Model::Block* Data_Set_Model::block_for(int row) const {
         block_order_.push_front(b);
         return &it->second;
     }
-    if (!stock_.is_open()) return nullptr;
+    if (read_failed_ || !stock_.is_open()) return nullptr;
     const std::shared_ptr<db::Database> database = stock_.current();
     size_t first = static_cast<size_t>(b) * Block_Size;
     size_t count = std::min<size_t>(Block_Size, keys_.size() - first);
     Block block;
     block.rows.resize(count);
     block.present.assign(count, false);
-    db::Statement st = database->cached(fetch_sql_);
-    for (size_t i = 0; i < static_cast<size_t>(Block_Size); ++i) {
-        if (i < count) st.bind(static_cast<int>(i) + 1, static_cast<long long>(keys_[first + i]));
-        else st.bind(static_cast<int>(i) + 1, db::Null{});
-    }
-    // Keys of a block are distinct, so one pass maps each fetched row back.
-    std::unordered_map<int64_t, size_t> where;
-    for (size_t i = 0; i < count; ++i) where.emplace(keys_[first + i], i);
-    while (st.step()) {
-        auto w = where.find(st.int64(0));
-        if (w == where.end()) continue;
-        std::vector<db::Value> values;
-        values.reserve(fetched_columns_.size());
-        for (int c = 0; c < static_cast<int>(fetched_columns_.size()); ++c) values.push_back(st.value(c));
-        block.rows[w->second] = std::move(values);
-        block.present[w->second] = true;
+    try {
+        db::Statement st = database->cached(fetch_sql_);
+        for (size_t i = 0; i < static_cast<size_t>(Block_Size); ++i) {
+            if (i < count) st.bind(static_cast<int>(i) + 1, static_cast<long long>(keys_[first + i]));
+            else st.bind(static_cast<int>(i) + 1, db::Null{});
+        }
+        // Keys of a block are distinct, so one pass maps each fetched row back.
+        std::unordered_map<int64_t, size_t> where;
+        for (size_t i = 0; i < count; ++i) where.emplace(keys_[first + i], i);
+        while (st.step()) {
+            auto w = where.find(st.int64(0));
+            if (w == where.end()) continue;
+            std::vector<db::Value> values;
+            values.reserve(fetched_columns_.size());
+            for (int c = 0; c < static_cast<int>(fetched_columns_.size()); ++c) values.push_back(st.value(c));
+            block.rows[w->second] = std::move(values);
+            block.present[w->second] = true;
+        }
+    } catch (const std::exception& e) {
+        // Another read now would wait out the busy timeout again, for every
+        // cell painted: stop reading until the next requery.
+        read_failed_ = true;
+        const auto* dbError = dynamic_cast<const db::Error*>(&e);
+        report_read_failure(QString::fromStdString(dbError ? dbError->description : std::string(e.what())));
+        return nullptr;
     }
     if (blocks_.size() >= kMaxBlocks) {
         blocks_.erase(block_order_.back());
@@ -191,6 +212,14 @@ const Data_Set_Model::Block* Data_Set_Model::block_for(int row) const {
     }
     block_order_.push_front(b);
     return &blocks_.emplace(b, std::move(block)).first->second;
+}
+
+void Data_Set_Model::report_read_failure(const QString& description) const {
+    // Not from inside the paint: the box runs an event loop of its own.
+    const QString routine = objectName().isEmpty() ? QStringLiteral("Data_Set_Model") : objectName();
+    QMetaObject::invokeMethod(
+        const_cast<Data_Set_Model*>(this), [description, routine] { Log_Error(description, routine); },
+        Qt::QueuedConnection);
 }
 
 QVariant Data_Set_Model::data(const QModelIndex& index, int role) const {
@@ -205,16 +234,12 @@ QVariant Data_Set_Model::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Raw_Role) return {};
     int pos = bound_columns_[static_cast<size_t>(index.column())];
     if (pos < 0) return {};
-    try {
-        const Block* block = block_for(index.row());
-        if (!block) return {};
-        size_t i = static_cast<size_t>(index.row() % Block_Size);
-        if (!block->present[i]) return {};   // deleted since the requery: empty cells
-        const db::Value& v = block->rows[i][static_cast<size_t>(pos)];
-        return role == Raw_Role ? raw_variant(v) : QVariant(display_text(v, col.kind));
-    } catch (const std::exception&) {
-        return {};   // a painting view cannot report; the next requery will
-    }
+    const Block* block = block_for(index.row());
+    if (!block) return {};
+    size_t i = static_cast<size_t>(index.row() % Block_Size);
+    if (!block->present[i]) return {};   // deleted since the requery: empty cells
+    const db::Value& v = block->rows[i][static_cast<size_t>(pos)];
+    return role == Raw_Role ? raw_variant(v) : QVariant(display_text(v, col.kind));
 }
 
 QVariant Data_Set_Model::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,20 +1,27 @@
 // The grid model over a real stock database file.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "windows/Data_Set_Model.h"
 #include "stock/testing/Stock_Tables.h"
 #include "db/Error.h"
 #include "stock/Stock_Database.h"
+#include "stock/testing/Workspace_Test.h"
 
 using namespace tb;
 using namespace tb::testing;
 
 namespace {
 
-class Data_Set_Model_Test : public ::testing::Test {
+// On Workspace_Test for its fake prompts: the model reports read failures
+// through Log_Error.
+class Data_Set_Model_Test : public Workspace_Test {
 protected:
     void SetUp() override {
+        Workspace_Test::SetUp();
         ASSERT_TRUE(dir_.isValid());
         path_ = (dir_.path() + "/Inventory.MDB").toStdString();
         {
@@ -213,4 +220,37 @@ TEST_F(Data_Set_Model_Test, AReplacedDatabaseIsQueriedAgainAndItsCellsRead) {
     EXPECT_EQ(cell(view, 0, 1), "B");
     EXPECT_TRUE(view.requery(inventory()));
     EXPECT_EQ(view.rowCount(), 2);
+}
+
+TEST_F(Data_Set_Model_Test, AForeignWriteLockCostsOnePaintOneBusyWaitAndOneReport) {
+    for (int i = 0; i < 200; ++i) Add_Item(*database_, "I" + std::to_string(1000 + i), "d" + std::to_string(1000 + i), i);
+    Data_Set_Model view(Inventory_Data_Set(), stock_);
+    view.setObjectName("DB_Inventory");
+    ASSERT_TRUE(view.requery(inventory()));
+    EXPECT_EQ(cell(view, 0, 1), "I1000");   // the first block is read while the file is free
+    const int busy_ms = 300;                 // the connection's busy timeout, shortened for the test
+    sqlite3_busy_timeout(database_->handle(), busy_ms);
+
+    // Another program holds the write lock (a second Tallybook, the sqlite3 tool, a HotSync fill).
+    auto other = db::Database::open(path_);
+    other.exec("BEGIN EXCLUSIVE");
+    QElapsedTimer paint;
+    paint.start();
+    EXPECT_EQ(cell(view, 1, 1), "I1001");   // rows read before stay
+    for (int row : {64, 65, 130, 199}) EXPECT_EQ(cell(view, row, 1), "") << row;   // other blocks: empty
+    EXPECT_FALSE(view.stored_value(150, "Qty"));
+    EXPECT_LT(paint.elapsed(), 2 * busy_ms) << "every cell waited out the busy timeout again";
+    EXPECT_TRUE(prompts.seen().empty());   // no box in the middle of a paint
+    Expect_Log_Error("database is locked", "DB_Inventory");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.seen().size(), 1u);
+    EXPECT_EQ(cell(view, 70, 1), "");       // still failed: no second wait, no second box
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.seen().size(), 1u);
+
+    // Once the lock is gone, the next requery reads again, also one that
+    // skips its SELECT because nothing was written.
+    other.exec("ROLLBACK");
+    EXPECT_FALSE(view.requery(inventory()));
+    EXPECT_EQ(cell(view, 130, 1), "I1130");
 }

@@ -51,6 +51,13 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // A cell, its row read by key with its block as the view needs it.
+    // When a block cannot be read (another program holds the write lock),
+    // no further block is read until the next requery or a replaced
+    // database: the grid shows the rows it has, a paint waits out at most
+    // one busy timeout, and the failure is reported once through Log_Error
+    // (routine: the model's objectName) when control returns to the event
+    // loop. A deleted or unreadable row shows empty cells.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -67,8 +74,8 @@ public:
     bool move_to_key(int64_t key);
     // Makes a row current and scrolls to it; false outside the list.
     bool move_to_row(int row);
-    // Stored value of a cell by column name, nullopt when the row's data is
-    // gone or the column unknown. May throw db::Error.
+    // Stored value of a cell by column name; nullopt when the row's data is
+    // gone, cannot be read now (see data()) or the column is unknown.
     std::optional<db::Value> stored_value(int row, const std::string& column) const;
     // The picture shown in every "Barcodes" cell.
     void Set_Barcode_Picture(const QVariant& picture) { barcode_picture_ = picture; }
@@ -84,11 +91,17 @@ private:
         std::vector<std::vector<db::Value>> rows;   // aligned with keys_[first..]
         std::vector<bool> present;
     };
+    // The block holding row, read when missing; nullptr without a database
+    // or when the read failed.
     const Block* block_for(int row) const;
+    // Reports a failed block read once, after the paint that met it.
+    void report_read_failure(const QString& description) const;
     void set_current(int row);
 
     // Drops what was read from the database held before.
     void database_replaced();
+    // Every cell may show otherwise now: the views repaint.
+    void emit_all_changed();
 
     Data_Set_Layout layout_;
     Stock_Database& stock_;
@@ -106,6 +119,7 @@ private:
     QVariant barcode_picture_;
     mutable std::unordered_map<int, Block> blocks_;
     mutable std::list<int> block_order_;   // most recently used first
+    mutable bool read_failed_ = false;      // a block read failed since the last requery
 };
 
 }  // namespace tb
