@@ -76,6 +76,8 @@ void Generate_Sample_Stock(db::Database& database, const Sample_Stock_Options& o
         history.run();
     }
     transaction.commit();
+    // Statistics for the planner after the large fill.
+    database.exec("ANALYZE");
 }
 
 }  // namespace tb

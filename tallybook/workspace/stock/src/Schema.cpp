@@ -90,7 +90,12 @@ std::string Stock_Database_Ddl() {
     // Item_Number inherits NOCASE from its column, so "ABC" clashes with "abc".
     return Create_Table_Sql(Inventory) + ";\n"
            "CREATE UNIQUE INDEX Item_Number ON Inventory(Item_Number);\n"
-           "CREATE INDEX Inventory_Active_Description ON Inventory(Active, Description);\n" +
+           // The grids' order (Description, then the key); Vendor_Code after
+           // them lets a vendor filter that matches most items read in that
+           // order without a table lookup per row.
+           "CREATE INDEX Inventory_Active_Description ON Inventory(Active, Description, Inventory_ID, Vendor_Code);\n"
+           // Vendor filters that match few items.
+           "CREATE INDEX Inventory_Active_Vendor ON Inventory(Active, Vendor_Code);\n" +
            Create_Table_Sql(Scanner_Data) + ";\n"
            "CREATE INDEX Scanner_Data_Item_Type ON Scanner_Data(Item_Number, File_Type);\n" +
            Create_Table_Sql(Compare) + ";\n"

@@ -107,7 +107,18 @@ Stock_Open_Result Stock_Database::open(const QString& path) {
         result.created = create(path) == Stock_Create_Result::Created;
     }
     try {
-        auto opened = std::make_shared<db::Database>(db::Database::open(forms::toStd(path)));
+        // When the last holder lets the connection go, the engine refreshes
+        // the planner's statistics where the queries of the session showed
+        // them missing or stale.
+        std::shared_ptr<db::Database> opened(new db::Database(db::Database::open(forms::toStd(path))),
+                                             [](db::Database* database) {
+                                                 try {
+                                                     if (database->isOpen()) database->exec("PRAGMA optimize");
+                                                 } catch (const std::exception&) {
+                                                     // A read-only or locked file keeps its statistics.
+                                                 }
+                                                 delete database;
+                                             });
         Point_Data_Views(std::move(opened), path);
         result.opened = true;
     } catch (const std::exception& e) {

@@ -80,7 +80,8 @@ TEST_F(Stock_Database_Test, FirstStartCreatesTheFourTablesReadableByTheSqliteToo
     EXPECT_EQ(Sqlite3(file, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' "
                             "AND sql IS NOT NULL ORDER BY name"),
               "Compare_Item Compare\nHistory_Method_Time History\nHistory_Time History\n"
-              "Inventory_Active_Description Inventory\nItem_Number Inventory\nScanner_Data_Item_Type Scanner_Data\n");
+              "Inventory_Active_Description Inventory\nInventory_Active_Vendor Inventory\nItem_Number Inventory\n"
+              "Scanner_Data_Item_Type Scanner_Data\n");
     EXPECT_EQ(Sqlite3(file, "SELECT \"unique\" FROM pragma_index_list('Inventory') WHERE name = 'Item_Number'"), "1\n");
     EXPECT_EQ(Sqlite3(file, "PRAGMA application_id; PRAGMA user_version; PRAGMA journal_mode;"),
               "1413565529\n1\ndelete\n");

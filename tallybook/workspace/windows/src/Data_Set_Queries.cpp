@@ -21,13 +21,15 @@ bool in(const std::array<std::string_view, N>& list, std::string_view field) {
 }
 
 // " ORDER BY "<s>" <d>, <key> <d>"; an empty sort field orders by the key
-// ascending, the table's own order.
-std::string order_by(Grid_Family family, const Grid_Sort_State& sort, const char* key) {
+// ascending, the table's own order. With sorted_after the field is written
+// "+"<s>"" (same order and collation): no index can give that order, so the
+// planner reads along the index of the WHERE clause and sorts afterwards.
+std::string order_by(Grid_Family family, const Grid_Sort_State& sort, const char* key, bool sorted_after = false) {
     if (sort.Sort_Field.empty()) return std::string(" ORDER BY ") + key + " ASC";
     if (!Is_Sort_Column(family, sort.Sort_Field))
         throw Query_Error("Invalid sort column: " + sort.Sort_Field);
     const char* dir = sort.Descending ? " DESC" : " ASC";
-    return " ORDER BY \"" + sort.Sort_Field + "\"" + dir + ", " + key + dir;
+    return std::string(" ORDER BY ") + (sorted_after ? "+" : "") + "\"" + sort.Sort_Field + "\"" + dir + ", " + key + dir;
 }
 
 std::string quoted(Search_Column c) { return std::string("\"") + Column_Name(c) + "\""; }
@@ -62,28 +64,54 @@ const char* Column_Name(Search_Column column) {
     throw Query_Error("Invalid search column");
 }
 
+namespace {
+
+// A plain prefix (no wildcard) is also a range: with ASCII case folding on
+// both sides, "begins with p" is exactly p <= value < p + 0xFF (no UTF-8 byte
+// is 0xFF), and comparisons cost far less than like() on every active row.
+bool Is_Range(bool filter, const std::string& trimmed_text) {
+    return filter && !trimmed_text.empty() && trimmed_text.find_first_of("*?#[") == std::string::npos;
+}
+
+}  // namespace
+
 Sql_Query Inventory_List_Query(const Grid_Sort_State& sort, Search_Column column, bool filter,
-                               const std::string& trimmed_text) {
+                               const std::string& trimmed_text, Range_Plan plan) {
     Sql_Query q;
-    // A plain prefix (no wildcard) is also a range: with ASCII case folding
-    // on both sides, "begins with p" is exactly p <= value < p + 0xFF (no
-    // UTF-8 byte is 0xFF), and comparisons cost far less than like() on every
-    // active row. On item numbers the range walks the unique index, and
-    // "+Active" keeps the planner there rather than on every active item in
-    // Description order; on descriptions (Active, Description) holds it.
-    const bool range = filter && !trimmed_text.empty() && trimmed_text.find_first_of("*?#[") == std::string::npos;
-    const bool by_item = column == Search_Column::Item_Number;
-    q.sql = range && by_item ? "SELECT Inventory_ID FROM Inventory WHERE +Active = 1"
-                             : "SELECT Inventory_ID FROM Inventory WHERE Active = 1";
+    const bool range = Is_Range(filter, trimmed_text);
+    const bool indexed = range && column != Search_Column::Description && plan == Range_Plan::Column_Index;
+    // Along the column's index: on item numbers the unique index, "+Active"
+    // keeping the planner off (Active, Description); on vendors (Active,
+    // Vendor_Code); then sorted, whatever the planner would guess without
+    // statistics. In sort order, "+" keeps the planner off the column's
+    // index, so it walks (Active, Description). Description prefixes walk
+    // (Active, Description) either way.
+    q.sql = indexed && column == Search_Column::Item_Number ? "SELECT Inventory_ID FROM Inventory WHERE +Active = 1"
+                                                            : "SELECT Inventory_ID FROM Inventory WHERE Active = 1";
     if (range) {
-        q.sql += " AND " + quoted(column) + " >= ?1 AND " + quoted(column) + " < ?2";
+        const std::string c = (indexed || column == Search_Column::Description ? "" : "+") + quoted(column);
+        q.sql += " AND " + c + " >= ?1 AND " + c + " < ?2";
         q.values.emplace_back(trimmed_text);
         q.values.emplace_back(trimmed_text + "\xFF");
     } else if (filter) {
         q.sql += " AND " + quoted(column) + " LIKE ?1";
         q.values.emplace_back(trimmed_text + "*");
     }
-    q.sql += order_by(Grid_Family::Inventory, sort, "Inventory_ID");
+    q.sql += order_by(Grid_Family::Inventory, sort, "Inventory_ID", indexed);
+    return q;
+}
+
+std::optional<Sql_Query> Range_Count_Query(Search_Column column, bool filter, const std::string& trimmed_text,
+                                           int64_t cap) {
+    if (!Is_Range(filter, trimmed_text) || column == Search_Column::Description) return std::nullopt;
+    Sql_Query q;
+    const std::string c = quoted(column);
+    q.sql = std::string("SELECT count(*) FROM (SELECT 1 FROM Inventory WHERE ") +
+            (column == Search_Column::Vendor_Code ? "Active = 1 AND " : "") + c + " >= ?1 AND " + c +
+            " < ?2 LIMIT ?3)";
+    q.values.emplace_back(trimmed_text);
+    q.values.emplace_back(trimmed_text + "\xFF");
+    q.values.emplace_back(cap);
     return q;
 }
 

@@ -85,3 +85,60 @@ TEST_F(Inventory_Search_Test, TheStockTotalCountsActiveItemsOnly) {
     database_.exec("UPDATE Inventory SET Qty = NULL");
     EXPECT_EQ(Active_Stock_Quantity(database_), 0);
 }
+
+TEST_F(Inventory_Search_Test, APrefixThatMatchesMostItemsReadsInGridOrderAndFindsTheSameRows) {
+    database_.exec("BEGIN");
+    for (int i = 0; i < 40; ++i) {
+        // Vendors "VA.." for 30 items, "VB.." for 10; descriptions out of key order.
+        Add_Item(database_, "I" + std::to_string(100 + i), "d" + std::to_string((i * 7) % 40), 1, i % 9 != 8,
+                 (i < 30 ? "VA" : "VB") + std::to_string(i % 3));
+    }
+    database_.exec("COMMIT");
+    auto plan_of = [&](const Sql_Query& q) {
+        Sql_Query explain = q;
+        explain.sql = "EXPLAIN QUERY PLAN " + q.sql;
+        db::Statement s = Bound_Statement(database_, explain);
+        std::string plan;
+        while (s.step()) plan += s.text(3) + "; ";
+        return plan;
+    };
+    auto keys_of = [&](const Sql_Query& q) {
+        db::Statement s = Bound_Statement(database_, q);
+        std::vector<int64_t> keys;
+        while (s.step()) keys.push_back(s.int64(0));
+        return keys;
+    };
+    struct Case {
+        Search_Column column;
+        const char* text;
+        bool broad;          // with 20 as the broad range
+        const char* index;   // the index the rows are read along
+    };
+    const Case cases[] = {
+        {Search_Column::Vendor_Code, "v", true, "Inventory_Active_Description"},
+        {Search_Column::Vendor_Code, "VB", false, "Inventory_Active_Vendor"},
+        {Search_Column::Item_Number, "I", true, "Inventory_Active_Description"},
+        {Search_Column::Item_Number, "I11", false, "Item_Number"},
+        {Search_Column::Description, "d", false, "Inventory_Active_Description"},
+    };
+    for (const Case& c : cases) {
+        const Sql_Query list = Search_Inventory(&database_, by_description_, c.column, true, c.text, 20).list;
+        const std::string plan = plan_of(list);
+        EXPECT_NE(plan.find(c.index), std::string::npos) << c.text << ": " << plan;
+        if (c.broad) {
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.text << ": " << plan;
+        }
+        // Either way the same rows in the same order as the plain pattern finds them.
+        Sql_Query pattern = Inventory_List_Query(by_description_, c.column, true, std::string(c.text) + "*");
+        pattern.values[0] = std::string(c.text) + "*";   // a trailing "*" is the pattern itself
+        const std::vector<int64_t> expected = keys_of(pattern);
+        EXPECT_FALSE(expected.empty()) << c.text;
+        EXPECT_EQ(keys_of(list), expected) << c.text;
+        EXPECT_EQ(keys_of(Inventory_List_Query(by_description_, c.column, true, c.text, Range_Plan::Sort_Order)),
+                  expected) << c.text;
+    }
+    // Under another sort order nothing is counted: the column's index, then the sort.
+    const Grid_Sort_State by_qty{false, "Qty", "Qty"};
+    EXPECT_EQ(Search_Inventory(&database_, by_qty, Search_Column::Vendor_Code, true, "V", 20).list,
+              Inventory_List_Query(by_qty, Search_Column::Vendor_Code, true, "V"));
+}

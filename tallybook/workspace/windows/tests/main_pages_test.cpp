@@ -129,7 +129,7 @@ TEST(Data_Set_Queries, InventoryAndJumpQueriesBindEveryText) {
          std::nullopt},
         {by_desc, Search_Column::Vendor_Code, true, "V1",
          {"SELECT Inventory_ID FROM Inventory WHERE Active = 1 AND \"Vendor_Code\" >= ?1 "
-          "AND \"Vendor_Code\" < ?2 ORDER BY \"Description\" ASC, Inventory_ID ASC",
+          "AND \"Vendor_Code\" < ?2 ORDER BY +\"Description\" ASC, Inventory_ID ASC",
           {std::string("V1"), std::string("V1\xFF")}},
          std::nullopt},
         {none, Search_Column::Item_Number, true, "5?",

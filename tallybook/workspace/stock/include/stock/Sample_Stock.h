@@ -23,7 +23,8 @@ std::string Sample_Item_Number(int i);
 
 // Creates the stock tables in an empty database and fills them: Inventory
 // with options.items items, History with their postings (Methods 0, 1, 3,
-// 4 over increasing time stamps). One transaction. Throws db::Error.
+// 4 over increasing time stamps). One transaction, then ANALYZE for the
+// planner's statistics. Throws db::Error.
 void Generate_Sample_Stock(db::Database& database, const Sample_Stock_Options& options = {});
 
 }  // namespace tb

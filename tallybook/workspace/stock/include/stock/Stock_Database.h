@@ -67,7 +67,9 @@ public:
     // Opens the stock database at `path`, creating it first when no file is
     // there (create(), with its boxes), and makes it current; the listeners
     // run, then the database held before is released (not closed: holders
-    // keep it until they let go). An open that fails is logged
+    // keep it until they let go; the last one to let go runs PRAGMA
+    // optimize, the engine's refresh of its planner statistics, failures
+    // ignored). An open that fails is logged
     // ("Open_Data_File"); a failed re-open of an existing file keeps the
     // database held before, while after a failed creation no database is
     // current (create() dropped it).

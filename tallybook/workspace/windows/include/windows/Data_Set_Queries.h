@@ -51,11 +51,27 @@ enum class Search_Column { Item_Number = 0, Vendor_Code = 1, Description = 2 };
 // "Item_Number", "Vendor_Code" or "Description".
 const char* Column_Name(Search_Column column);
 
+// How a begins-with filter on item numbers or vendors reads its rows: along
+// the column's index, then sorted (right for few matches), or along the
+// (Active, Description) index in the grid's default order, testing each row
+// (right for a prefix that matches most items). The engine's planner cannot
+// tell the two apart from bound values, so Search_Inventory counts first.
+enum class Range_Plan { Column_Index, Sort_Order };
+
 // Inventory key list: active items in the sort's order, filtered by a
 // begins-with pattern on the searched column when filter is set (also for an
-// empty text). Throws Query_Error for a sort field outside the whitelist.
+// empty text). A plain prefix is read by `plan` (Description prefixes always
+// along their index). Throws Query_Error for a sort field outside the
+// whitelist.
 Sql_Query Inventory_List_Query(const Grid_Sort_State& sort, Search_Column column, bool filter,
-                               const std::string& trimmed_text);
+                               const std::string& trimmed_text, Range_Plan plan = Range_Plan::Column_Index);
+
+// Counts, up to `cap`, the items whose item number or vendor begins with the
+// text, along the column's index alone (an estimate: for item numbers,
+// inactive items count too). nullopt when the filter reads no such range
+// (filter off, an empty text, wildcards, the Description column).
+std::optional<Sql_Query> Range_Count_Query(Search_Column column, bool filter, const std::string& trimmed_text,
+                                           int64_t cap);
 
 // The jump lookup run when filtering is off and the text is not empty: the
 // first active item in grid order whose item number equals the text, or whose
