@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include "forms/Timer.h"
 
 namespace forms {
 
@@ -22,6 +25,16 @@ void QtDesktop::setBusyCursor(bool busy) {
     } else {
         QGuiApplication::restoreOverrideCursor();
     }
+}
+
+void QtDesktop::armTimer(Timer& timer, int ms) { timer.engine().start(ms); }
+
+void QtDesktop::disarmTimer(Timer& timer) { timer.engine().stop(); }
+
+void Desktop::forget(Timer& timer) {
+    if (timer.desktop_ == nullptr) return;
+    timer.desktop_ = nullptr;
+    if (timer.engine_) timer.engine_->stop();
 }
 
 }  // namespace forms

@@ -1,8 +1,11 @@
 #pragma once
-// The desktop services Tallybook uses besides its windows: the event loop
-// and the pointer.
+// The desktop services Tallybook uses besides its windows: the event loop,
+// its timers and the pointer.
+
 
 namespace forms {
+
+class Timer;
 
 // One implementation is in force for the whole process (see desktop());
 // QtDesktop is the real one, forms::testing::FakeDesktop records calls.
@@ -20,6 +23,16 @@ public:
     // the wait pointer this desktop put up and nothing else. Does not yield.
     virtual void setBusyCursor(bool busy) = 0;
     virtual bool isBusyCursor() const = 0;
+
+    // Runs `timer` out after `ms` (then calls timer.expire()); arming an
+    // armed timer starts its interval again. disarmTimer cancels. Timers
+    // call these themselves (Timer::start, Timer::stop).
+    virtual void armTimer(Timer& timer, int ms) = 0;
+    virtual void disarmTimer(Timer& timer) = 0;
+
+protected:
+    // For a desktop that goes while timers still run on it: they stop.
+    static void forget(Timer& timer);
 };
 
 class QtDesktop final : public Desktop {
@@ -27,6 +40,8 @@ public:
     void yield(bool userInput) override;     // processEvents
     void setBusyCursor(bool busy) override;  // one override cursor of its own
     bool isBusyCursor() const override { return busy_; }
+    void armTimer(Timer& timer, int ms) override;   // a QTimer of the event loop
+    void disarmTimer(Timer& timer) override;
 
 private:
     bool busy_ = false;

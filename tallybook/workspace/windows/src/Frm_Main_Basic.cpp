@@ -9,9 +9,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "forms/Timer.h"
 #include "stock/Common.h"
 #include "stock/Log_Error.h"
 #include "stock/Stock_Database.h"
@@ -52,18 +52,18 @@ Frm_Main_Basic::Frm_Main_Basic(Hooks hooks, QWidget* parent) : QMainWindow(paren
     db_scanner_->setObjectName(QStringLiteral("DB_Scanner"));
     db_inventory_->Set_Barcode_Picture(QIcon(picture("barcode_cell.png")));
 
-    timer1_ = new QTimer(this);
+    timer1_ = new forms::Timer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(600);
-    timer2_ = new QTimer(this);
+    timer2_ = new forms::Timer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));
     timer2_->setInterval(1000);
-    timer3_ = new QTimer(this);
+    timer3_ = new forms::Timer(this);
     timer3_->setObjectName(QStringLiteral("Timer3"));
     timer3_->setInterval(4000);
-    connect(timer1_, &QTimer::timeout, this, [this] { Guarded("Timer1_Timer", [this] { Timer1_Timer(); }); });
-    connect(timer2_, &QTimer::timeout, this, [this] { Guarded("Timer2_Timer", [this] { Timer2_Timer(); }); });
-    connect(timer3_, &QTimer::timeout, this, [this] { Guarded("Timer3_Timer", [this] { Timer3_Timer(); }); });
+    connect(timer1_, &forms::Timer::timeout, this, [this] { Guarded("Timer1_Timer", [this] { Timer1_Timer(); }); });
+    connect(timer2_, &forms::Timer::timeout, this, [this] { Guarded("Timer2_Timer", [this] { Timer2_Timer(); }); });
+    connect(timer3_, &forms::Timer::timeout, this, [this] { Guarded("Timer3_Timer", [this] { Timer3_Timer(); }); });
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Main_Background"));

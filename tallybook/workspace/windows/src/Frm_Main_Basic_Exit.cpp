@@ -4,8 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QTimer>
 
+#include "forms/Timer.h"
 #include "stock/Common.h"
 #include "stock/Item_Numbers.h"
 #include "stock/Stock_Database.h"

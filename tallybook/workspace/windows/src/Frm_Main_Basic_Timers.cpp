@@ -3,14 +3,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
+#include "forms/Timer.h"
 #include "stock/Item_Numbers.h"
 
 namespace tb {
 
 void Frm_Main_Basic::Suspend_Timers() {
-    for (QTimer* t : {timer1_, timer2_, timer3_}) {
+    for (forms::Timer* t : {timer1_, timer2_, timer3_}) {
         if (t->isActive()) {
             t->stop();
             t->setProperty("Tag", QStringLiteral("Disabled"));

@@ -1,9 +1,9 @@
 #include "windows/frm_Signon.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "forms/Timer.h"
 #include "windows/Program_Info.h"
 
 namespace tb {
@@ -24,12 +24,12 @@ frm_Signon::frm_Signon(QWidget* parent) : QDialog(parent) {
     serial->setObjectName(QStringLiteral("lbl_SerialNumber"));
     serial->setAlignment(Qt::AlignCenter);
     layout->addWidget(serial);
-    timer1_ = new QTimer(this);
+    timer1_ = new forms::Timer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(2500);
     timer1_->setSingleShot(true);
     timer1_->setTimerType(Qt::PreciseTimer);
-    connect(timer1_, &QTimer::timeout, this, &QDialog::accept);
+    connect(timer1_, &forms::Timer::timeout, this, &QDialog::accept);
     timer1_->start();
     setFixedSize(sizeHint());
 }

@@ -401,7 +401,7 @@ TEST_F(Main_Window_Test, TheSearchFindsItemsWhoseKeysPass32Bits) {
     EXPECT_EQ(inv->current_key(), big + 1);
 }
 
-TEST_F(Main_Window_Test, TheDelayedSearchFiresOnceAfterTheLastKeyInRealTime) {
+TEST_F(Main_Window_Test, TheDelayedSearchFiresOnce600MsAfterTheLastKey) {
     {
         auto d = seed();
         Add_Item(d, "K1", "b", 1);
@@ -410,14 +410,22 @@ TEST_F(Main_Window_Test, TheDelayedSearchFiresOnceAfterTheLastKeyInRealTime) {
     Frm_Main_Basic& w = open_window();
     QLineEdit* box = w.Search_Box(Page::Inventory);
     box->setFocus();
-    QTest::keyClicks(box, "K1");
+    QTest::keyClicks(box, "K");
+    desktop.advance(500);
+    QTest::keyClicks(box, "1");   // the next key starts the wait again
+    desktop.advance(599);
+    EXPECT_EQ(w.DB_Inventory()->current_key(), 2);   // not yet searched: "a" is first
     EXPECT_TRUE(w.Timer1()->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DB_Inventory()->current_key() == 1; }, 2000));
+    desktop.advance(1);
+    EXPECT_EQ(w.DB_Inventory()->current_key(), 1);
     EXPECT_FALSE(w.Timer1()->isActive());
     EXPECT_TRUE(w.Timer2()->isActive());
+    const int64_t queries = w.DB_Inventory()->queries_run();
+    desktop.advance(5000);   // once: Timer2 only tidies up
+    EXPECT_EQ(w.DB_Inventory()->queries_run(), queries);
 }
 
-TEST_F(Main_Window_Test, Timer2AndTimer3HideNoticesAndRefocusInRealTime) {
+TEST_F(Main_Window_Test, Timer2AndTimer3HideNoticesAndRefocusOnTime) {
     Frm_Main_Basic& w = open_window();
     w.Show_Page(Page::Add);
     for (int i = 0; i < 3; ++i) {
@@ -426,12 +434,18 @@ TEST_F(Main_Window_Test, Timer2AndTimer3HideNoticesAndRefocusInRealTime) {
     }
     w.Quantity_Box(Page::Add)->setFocus();
     w.Start_Timer2();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Timer2()->isActive(); }, 2500));
+    desktop.advance(999);
+    EXPECT_TRUE(w.Lb_Scanned(1)->isVisible());
+    desktop.advance(1);   // one second after the posting
+    EXPECT_FALSE(w.Timer2()->isActive());
     EXPECT_FALSE(w.Lb_Scanned(1)->isVisible());
     EXPECT_TRUE(w.Search_Box(Page::Add)->hasFocus());
     w.Quantity_Box(Page::Add)->setFocus();
     w.Start_Timer3();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Timer3()->isActive(); }, 5000));
+    desktop.advance(3999);
+    EXPECT_TRUE(w.Quantity_Box(Page::Add)->hasFocus());
+    desktop.advance(1);   // four seconds after grid use
+    EXPECT_FALSE(w.Timer3()->isActive());
     EXPECT_TRUE(w.Search_Box(Page::Add)->hasFocus());
 }
 
@@ -666,19 +680,19 @@ TEST_F(Main_Window_Test, StubWindowsOfTheDefaultFactoryRecordTheirSetters) {
 // ------------------------------------------------------------ splash and about
 
 TEST_F(Main_Window_Test, SplashShowsTheVersionAndClosesItselfAfterItsTime) {
-    QElapsedTimer clock;
-    clock.start();
     frm_Signon splash;   // its timer starts here
     EXPECT_EQ(splash.windowTitle(), "Tallybook");
     auto* serial = splash.findChild<QLabel*>("lbl_SerialNumber");
     ASSERT_NE(serial, nullptr);
-    EXPECT_TRUE(serial->text().startsWith("Loading Tallybook v"));
     EXPECT_TRUE(QRegularExpression("^Loading Tallybook v\\d+\\.\\d+\\.\\d+$").match(serial->text()).hasMatch());
-    EXPECT_EQ(splash.Timer1()->interval(), 2500);
-    QTimer::singleShot(100, &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); });   // does not end it early
-    int result = splash.exec();
-    EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_GE(clock.elapsed(), 2500);
+    splash.show();
+    desktop.advance(100);
+    QTest::keyClick(&splash, Qt::Key_Escape);   // does not end it early
+    desktop.advance(2399);
+    EXPECT_TRUE(splash.isVisible());
+    desktop.advance(1);   // 2500 ms after it was made
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(splash.result(), QDialog::Accepted);
 }
 
 TEST_F(Main_Window_Test, AboutShowsVersionContactsAndStartsSystemInformation) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "forms/Timer.h"
 #include "windows/Data_Set_Queries.h"
 #include "windows/Data_Set_Model.h"
 #include "windows/Main_Commands.h"
@@ -29,7 +30,6 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
-class QTimer;
 class QAction;
 
 namespace tb {
@@ -123,9 +123,9 @@ public:
     Data_Set_Model* DB_Inventory() const { return db_inventory_; }
     Data_Set_Model* DB_History() const { return db_history_; }
     Data_Set_Model* DB_Scanner() const { return db_scanner_; }
-    QTimer* Timer1() const { return timer1_; }
-    QTimer* Timer2() const { return timer2_; }
-    QTimer* Timer3() const { return timer3_; }
+    forms::Timer* Timer1() const { return timer1_; }
+    forms::Timer* Timer2() const { return timer2_; }
+    forms::Timer* Timer3() const { return timer3_; }
     QTabWidget* SSTab_Command() const { return tabs_; }
     QLineEdit* Search_Box(Page page) const;
     QComboBox* Quantity_Box(Page page) const;
@@ -173,9 +173,9 @@ private:
 
     Hooks hooks_;
     QTabWidget* tabs_ = nullptr;
-    QTimer* timer1_ = nullptr;
-    QTimer* timer2_ = nullptr;
-    QTimer* timer3_ = nullptr;
+    forms::Timer* timer1_ = nullptr;
+    forms::Timer* timer2_ = nullptr;
+    forms::Timer* timer3_ = nullptr;
     Data_Set_Model* db_inventory_ = nullptr;
     Data_Set_Model* db_history_ = nullptr;
     Data_Set_Model* db_scanner_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QTimer;
+#include "forms/Timer.h"
 
 namespace tb {
 
@@ -12,13 +12,13 @@ class frm_Signon : public QDialog {
     Q_OBJECT
 public:
     explicit frm_Signon(QWidget* parent = nullptr);
-    QTimer* Timer1() const { return timer1_; }
+    forms::Timer* Timer1() const { return timer1_; }
 
 public slots:
     void reject() override;   // ignored: the splash always lasts its time
 
 private:
-    QTimer* timer1_;
+    forms::Timer* timer1_;
 };
 
 }  // namespace tb
