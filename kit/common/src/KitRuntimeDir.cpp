@@ -15,12 +15,6 @@ std::string EnvOrEmpty(const char* name) {
   return value != nullptr ? value : "";
 }
 
-std::string OctalMode(mode_t mode) {
-  std::string out = "0";
-  for (int shift = 6; shift >= 0; shift -= 3) out += static_cast<char>('0' + ((mode >> shift) & 7));
-  return out;
-}
-
 }  // namespace
 
 std::string KitRuntimeDir() {
@@ -44,7 +38,15 @@ bool KitPrepareRuntimeDir(const std::string& dir, std::string* reason) {
   if (::lstat(dir.c_str(), &st) != 0) return fail(std::strerror(errno));
   if (S_ISLNK(st.st_mode)) return fail("a symbolic link");
   if (!S_ISDIR(st.st_mode)) return fail("not a directory");
-  if (st.st_uid != ::geteuid()) return fail("owned by uid " + KitFormatUInt64(st.st_uid));
-  if ((st.st_mode & 077) != 0) return fail("mode " + OctalMode(st.st_mode & 0777) + " is open to others");
+  std::string notPrivate = KitNotPrivateReason(st.st_uid, st.st_mode);
+  if (!notPrivate.empty()) return fail(notPrivate);
   return true;
+}
+
+std::string KitNotPrivateReason(unsigned owner, unsigned mode) {
+  if (owner != ::geteuid()) return "owned by uid " + KitFormatUInt64(owner);
+  if ((mode & 077) == 0) return std::string();
+  std::string octal = "0";
+  for (int shift = 6; shift >= 0; shift -= 3) octal += static_cast<char>('0' + ((mode >> shift) & 7));
+  return "mode " + octal + " is open to others";
 }

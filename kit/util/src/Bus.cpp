@@ -54,8 +54,8 @@ struct BusState {
 };
 
 BusState& State() {
-  static BusState* state = new BusState;  // outlives every static destructor
-  return *state;
+  static BusState state;
+  return state;
 }
 
 std::string Folder() {

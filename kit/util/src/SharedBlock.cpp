@@ -12,6 +12,7 @@
 
 #include "kit/KitMessages.h"
 #include "kit/KitNumbers.h"
+#include "kit/KitPaths.h"
 
 namespace lf {
 namespace {
@@ -50,12 +51,6 @@ bool LockByte(int fd, off_t byte, short type, bool wait) {
     if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
     if (errno != EINTR) return false;
   }
-}
-
-std::string Octal(mode_t mode) {
-  std::string out = "0";
-  for (int shift = 6; shift >= 0; shift -= 3) out += static_cast<char>('0' + ((mode >> shift) & 7));
-  return out;
 }
 
 bool HeaderMatches(const SharedLayout* b) {
@@ -99,8 +94,8 @@ bool Attach(Attachment& a, std::string& why) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
   // In a world-writable /dev/shm another user could have made the name first.
-  if (st.st_uid != ::geteuid()) return fail("owned by uid " + KitFormatUInt64(st.st_uid));
-  if ((st.st_mode & 077) != 0) return fail("mode " + Octal(st.st_mode & 0777) + " is open to others");
+  std::string notPrivate = KitNotPrivateReason(st.st_uid, st.st_mode);
+  if (!notPrivate.empty()) return fail(notPrivate);
   if (!LockByte(fd, 0, F_WRLCK, true)) return fail(std::string("lock: ") + std::strerror(errno));
   bool alone = LockByte(fd, 1, F_WRLCK, false);
   if (!alone && !LockByte(fd, 1, F_RDLCK, false)) {
@@ -199,6 +194,7 @@ void DetachBlock() {
   std::lock_guard<std::mutex> guard(ProcessMutex());
   Attachment& a = Current();
   if (a.pid == ::getpid()) Release(a);
+  a.reported = false;  // the next use attaches afresh
 }
 
 }  // namespace lf

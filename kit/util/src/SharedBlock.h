@@ -111,7 +111,8 @@ class BlockLock {
 // The segment's name: $LODESTAR_SHM_NAME, else "/lodeforms-<euid>".
 std::string SegmentName();
 
-// Closes this process's attachment (the segment stays for the others).
+// Closes this process's attachment (the segment stays for the others);
+// the next Block() attaches afresh.
 void DetachBlock();
 
 }  // namespace lf

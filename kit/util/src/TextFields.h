@@ -15,7 +15,7 @@ inline int32_t CopyStringOut(char* buf, int32_t size, std::string_view source) {
   if (buf != nullptr && size > 0) {
     std::memset(buf, 0, static_cast<size_t>(size));
     size_t n = source.size() < static_cast<size_t>(size - 1) ? source.size() : static_cast<size_t>(size - 1);
-    std::memcpy(buf, source.data(), n);
+    if (n > 0) std::memcpy(buf, source.data(), n);
   }
   return static_cast<int32_t>(source.size());
 }
@@ -24,7 +24,8 @@ inline int32_t CopyStringOut(char* buf, int32_t size, std::string_view source) {
 template <size_t N>
 void StoreField(char (&field)[N], std::string_view text) {
   std::memset(field, 0, N);
-  std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+  size_t n = text.size() < N - 1 ? text.size() : N - 1;
+  if (n > 0) std::memcpy(field, text.data(), n);
 }
 
 // The text of a field (up to its first NUL, never past its end).

@@ -27,10 +27,14 @@ struct UserLibrary {
   SaveUserChangesFn save = nullptr;
 };
 
-// Never destroyed: the unload hook may still need it after static destructors ran.
+// Made at the first user call and freed by StopUserManager at unload: a
+// plain pointer, so the unload hook can use it whatever the order of static
+// destructors.
+UserLibrary* g_lib = nullptr;
+
 UserLibrary& Lib() {
-  static UserLibrary* lib = new UserLibrary;
-  return *lib;
+  if (g_lib == nullptr) g_lib = new UserLibrary;
+  return *g_lib;
 }
 
 template <typename Fn>
@@ -90,10 +94,10 @@ bool EnsureUserManager() {
 }
 
 void StopUserManager() {
-  UserLibrary& u = Lib();
-  if (!u.started) return;
-  u.uninit();
-  u.started = false;
+  if (g_lib == nullptr) return;
+  if (g_lib->started) g_lib->uninit();
+  delete g_lib;  // unloads the user-list library
+  g_lib = nullptr;
 }
 
 }  // namespace lf

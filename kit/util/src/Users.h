@@ -9,7 +9,8 @@ namespace lf {
 // library or the start fails.
 bool EnsureUserManager();
 
-// Releases a started user list (library unload).
+// Releases a started user list and unloads the user-list library (at
+// LodeUtil's unload).
 void StopUserManager();
 
 }  // namespace lf

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,20 @@ struct State {
   size_t cursor = 0;
 };
 
-// Never destroyed: callers may end the list from their own unload hooks,
-// after this library's static destructors ran.
+// Never destroyed, so callers may end the list from their own unload hooks
+// after this library's static destructors ran; Reset frees everything it
+// holds, so nothing is left behind when the library is unloaded.
 State& S() {
-  static State* state = new State;
+  alignas(State) static unsigned char storage[sizeof(State)];
+  static State* state = new (storage) State;
   return *state;
+}
+
+void Reset(State& s) {
+  s.started = false;
+  std::vector<User>().swap(s.users);
+  std::string().swap(s.dataDir);
+  s.cursor = 0;
 }
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -144,9 +154,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 USEREDIT_EXPORT int32_t InitUserManager(const char* dataDirWithSlash) {
   State& s = S();
-  s.started = false;
-  s.users.clear();
-  s.cursor = 0;
+  Reset(s);
   if (dataDirWithSlash == nullptr || *dataDirWithSlash == '\0') return 0;
   std::string dir = dataDirWithSlash;
   if (dir.back() != '/') dir += '/';
@@ -169,12 +177,7 @@ USEREDIT_EXPORT int32_t InitUserManager(const char* dataDirWithSlash) {
   return 1;
 }
 
-USEREDIT_EXPORT void UninitUserManager(void) {
-  State& s = S();
-  s.started = false;
-  s.users.clear();
-  s.cursor = 0;
-}
+USEREDIT_EXPORT void UninitUserManager(void) { Reset(S()); }
 
 USEREDIT_EXPORT int32_t FindFirstUser(PalmUserRec* rec, int32_t) {
   State& s = S();

@@ -57,3 +57,7 @@ KIT_EXPORT std::string KitRuntimeDir();
 // effective user, without group or other permission bits. True when it
 // can; otherwise false with the reason in *reason (when given).
 KIT_EXPORT bool KitPrepareRuntimeDir(const std::string& dir, std::string* reason);
+
+// Why a file of this owner and mode is not private to the effective user:
+// "owned by uid N" or "mode 0NNN is open to others"; "" when it is.
+KIT_EXPORT std::string KitNotPrivateReason(unsigned owner, unsigned mode);
