@@ -28,6 +28,8 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  xxd
+  iproute2
 )
 
 missing=()

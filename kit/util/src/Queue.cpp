@@ -24,6 +24,22 @@ SharedLayout* Started() {
   return lf::Block();
 }
 
+// A 32-bit state field of the block: its value (0 while unattached), or the
+// value stored (returned as given; 0 while unattached).
+template <typename T>
+T LoadNumber(T SharedLayout::*field) {
+  SharedLayout* b = Started();
+  return b != nullptr ? Atomic(b->*field).load() : 0;
+}
+
+template <typename T>
+T StoreNumber(T SharedLayout::*field, T value) {
+  SharedLayout* b = Started();
+  if (b == nullptr) return 0;
+  Atomic(b->*field).store(value);
+  return value;
+}
+
 // This process's copy of the plug-in name of the command it took last.
 std::string& LastPlugin() {
   static std::string name;
@@ -159,62 +175,27 @@ int32_t LF_SetCmdFilename(const char* text) {
   return fits ? 1 : 0;
 }
 
-int32_t LF_GetCmdType(void) {
-  SharedLayout* b = Started();
-  return b != nullptr ? Atomic(b->cmdType).load() : 0;
-}
+int32_t LF_GetCmdType(void) { return LoadNumber(&SharedLayout::cmdType); }
 
-int32_t LF_GetUserID(void) {
-  SharedLayout* b = Started();
-  return b != nullptr ? Atomic(b->userId).load() : 0;
-}
+int32_t LF_GetUserID(void) { return LoadNumber(&SharedLayout::userId); }
 
-uint32_t LF_GetCreatorId(void) {
-  SharedLayout* b = Started();
-  return b != nullptr ? Atomic(b->creatorId).load() : 0;
-}
+uint32_t LF_GetCreatorId(void) { return LoadNumber(&SharedLayout::creatorId); }
 
-int32_t LF_SetCmdType(int32_t value) {
-  SharedLayout* b = Started();
-  if (b == nullptr) return 0;
-  Atomic(b->cmdType).store(value);
-  return value;
-}
+int32_t LF_SetCmdType(int32_t value) { return StoreNumber(&SharedLayout::cmdType, value); }
 
-int32_t LF_SetUserID(int32_t value) {
-  SharedLayout* b = Started();
-  if (b == nullptr) return 0;
-  Atomic(b->userId).store(value);
-  return value;
-}
+int32_t LF_SetUserID(int32_t value) { return StoreNumber(&SharedLayout::userId, value); }
 
-uint32_t LF_SetCreatorId(uint32_t value) {
-  SharedLayout* b = Started();
-  if (b == nullptr) return 0;
-  Atomic(b->creatorId).store(value);
-  return value;
-}
+uint32_t LF_SetCreatorId(uint32_t value) { return StoreNumber(&SharedLayout::creatorId, value); }
 
-int32_t LF_SetHotSyncUserId(int32_t value) {
-  SharedLayout* b = Started();
-  if (b == nullptr) return 0;
-  Atomic(b->hotSyncUserId).store(value);
-  return value;
-}
+int32_t LF_SetHotSyncUserId(int32_t value) { return StoreNumber(&SharedLayout::hotSyncUserId, value); }
 
-uint32_t LF_GetRegisteredMsg(void) {
-  SharedLayout* b = Started();
-  return b != nullptr ? (Atomic(b->messageId).load() & 0xFFFFu) : 0;
-}
+uint32_t LF_GetRegisteredMsg(void) { return LoadNumber(&SharedLayout::messageId) & 0xFFFFu; }
 
 }  // extern "C"
 
 namespace lf {
 
-int32_t HotSyncUserId() {
-  SharedLayout* b = Started();
-  return b != nullptr ? Atomic(b->hotSyncUserId).load() : 0;
-}
+int32_t HotSyncUserId() { return LoadNumber(&SharedLayout::hotSyncUserId); }
 
 void EmptyQueue() {
   SharedLayout* b = Started();
