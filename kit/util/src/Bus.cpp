@@ -243,19 +243,25 @@ LF_MsgTarget* LF_CreateMsgTarget(LF_NoticeFn fn, void* ctx) {
     std::lock_guard<std::mutex> g(lf::State().mutex);
     t->serial = lf::State().nextSerial++;
   }
-  t->path = folder + "/" + KitFormatInt64(t->pid) + "-" + KitFormatInt64(t->serial) + ".sock";
+  std::string stem = folder + "/" + KitFormatInt64(t->pid) + "-" + KitFormatInt64(t->serial);
+  t->path = stem + ".sock";
+  // The socket is made under a name broadcasters skip and gets its real name
+  // only once it listens: a broadcaster that found it earlier would take it
+  // for a dead listener's and remove it.
+  std::string making = stem + ".new";
   sockaddr_un addr;
   t->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  bool ok = t->fd >= 0 && lf::FillAddress(t->path, addr);
+  bool ok = t->fd >= 0 && lf::FillAddress(making, addr);
   if (ok) {
-    ::unlink(t->path.c_str());  // a stale name of an earlier process with this pid
+    ::unlink(making.c_str());  // stale names of an earlier process with this pid
     ok = ::bind(t->fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
-         ::chmod(t->path.c_str(), 0600) == 0 && ::listen(t->fd, 16) == 0;
+         ::chmod(making.c_str(), 0600) == 0 && ::listen(t->fd, 16) == 0 &&
+         ::rename(making.c_str(), t->path.c_str()) == 0;
   }
   if (!ok) {
     if (t->fd >= 0) {
       ::close(t->fd);
-      ::unlink(t->path.c_str());
+      ::unlink(making.c_str());
     }
     delete t;
     return nullptr;

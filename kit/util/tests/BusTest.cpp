@@ -149,6 +149,29 @@ TEST_F(Bus, DeadListenersAreRemovedAndADyingOneDoesNotHoldTheBroadcast) {
   ::unsetenv("LODESTAR_BUS_TIMEOUT_MS");
 }
 
+TEST_F(Bus, ListenersMadeWhileBroadcastsRunAreNeverTakenForDead) {
+  lodetest::Signal stop;
+  std::vector<pid_t> broadcasters;
+  for (int k = 0; k < 2; ++k) {
+    broadcasters.push_back(lodetest::Spawn([&] {
+      uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
+      while (stop.Wait(0) == 0) lf::Broadcast(msg, 3, 1);
+      return 0;
+    }));
+  }
+  int lost = 0;
+  Notices n;
+  for (int i = 0; i < 2000; ++i) {
+    LF_MsgTarget* t = LF_CreateMsgTarget(&Notices::Record, &n);
+    if (t == nullptr || Sockets().empty()) ++lost;
+    LF_MsgTargetDispatch(t);
+    LF_DeleteMsgTarget(t);
+  }
+  for (size_t k = 0; k < broadcasters.size(); ++k) stop.Send();
+  for (pid_t pid : broadcasters) EXPECT_EQ(lodetest::Reap(pid), 0);
+  EXPECT_EQ(lost, 0);
+}
+
 TEST_F(Bus, ASilentListenerIsSkippedAfterTheTimeLimitAndTheNextOneStillHears) {
   lodetest::Signal ready, got, done;
   pid_t child = lodetest::Spawn([&] {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +17,14 @@
 namespace lodetest {
 
 // Runs body in a forked child, which exits with body's result (never
-// returning into the test framework).
+// returning into the test framework). The child dies with the test, so a
+// failed test never leaves one running.
 inline pid_t Spawn(const std::function<int()>& body) {
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::_exit(body());
+  }
   return pid;
 }
 
