@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -36,16 +35,6 @@ pid_t Spawn(const std::function<int()>& body) {
 void Reap(pid_t pid) {
   int status;
   ::waitpid(pid, &status, 0);
-}
-
-size_t Count(const std::string& dir) {
-  size_t n = 0;
-  for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++n;
-  return n;
-}
-
-void WaitFor(const std::string& dir, size_t n) {
-  while (Count(dir) < n) ::usleep(1000);
 }
 
 // A listener process serving notices until it is killed. With holdMs, each
@@ -119,11 +108,11 @@ double SocketPairRoundTrip(int rounds) {
   return s;
 }
 
-void BroadcastRoundTrip(const std::string& busDir) {
+void BroadcastRoundTrip(const hotsync_test::HotSyncEnv& env) {
   constexpr int kRounds = 2000;
   std::vector<pid_t> listeners;
   for (int i = 0; i < 3; ++i) listeners.push_back(Listener(0));
-  WaitFor(busDir, 3);
+  env.WaitForListeners(3);
   uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
   auto start = Clock::now();
   for (int i = 0; i < kRounds; ++i) lf::Broadcast(msg, 3, 1);
@@ -138,9 +127,9 @@ void BroadcastRoundTrip(const std::string& busDir) {
               broadcast * 1e6, pair * 1e6, broadcast / pair, broadcast / pair / 3);
 }
 
-double Session(const std::string& busDir, bool futexWait) {
+double Session(const hotsync_test::HotSyncEnv& env, bool futexWait) {
   pid_t listener = Listener(20);
-  WaitFor(busDir, 1);
+  env.WaitForListeners(1);
   uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
   std::vector<int> codes{1};
   for (int i = 0; i < 14; ++i) codes.push_back(3);
@@ -168,12 +157,11 @@ int main() {
   hotsync_test::HotSyncEnv env;
   ::signal(SIGCHLD, SIG_DFL);
   lf::EnsureInit();
-  std::string busDir = env.runtimeDir() + "/bus";
   QueueThroughput();
-  BroadcastRoundTrip(busDir);
+  BroadcastRoundTrip(env);
   double floor = 16 * 0.020;
-  double futex = Session(busDir, true);
-  double polling = Session(busDir, false);
+  double futex = Session(env, true);
+  double polling = Session(env, false);
   std::printf("session of 14 commands, 16 notices held 20 ms each: futex wait %.3f s, 500 ms polling %.3f s, "
               "floor %.3f s; polling/futex %.1f\n",
               futex, polling, floor, polling / futex);

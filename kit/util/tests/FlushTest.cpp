@@ -29,9 +29,9 @@ int32_t QueueLength() {
 
 // A conduit in another process: waits for the flush's listener, publishes
 // its creator and sends the session's notices.
-pid_t Conduit(const std::string& busDir, uint32_t creator, std::vector<std::pair<int, int>> notices) {
-  return lodetest::Spawn([=] {
-    for (int i = 0; i < 1000 && fs::is_empty(busDir); ++i) ::usleep(2000);
+pid_t Conduit(const hotsync_test::HotSyncEnv& env, uint32_t creator, std::vector<std::pair<int, int>> notices) {
+  return lodetest::Spawn([&env, creator, notices] {
+    if (!env.WaitForListeners(1)) return 2;
     LF_SetCreatorId(creator);
     uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
     for (auto [code, result] : notices)
@@ -93,7 +93,7 @@ TEST_F(Flush, HeadlessWaitsForTheSessionAndReportsItsResult) {
       {{{2, 0}}, 1},  // the handheld lacked the runtime: nothing ran
   };
   for (const Case& c : cases) {
-    pid_t conduit = Conduit(BusDir(), kQLQF, c.notices);
+    pid_t conduit = Conduit(env_, kQLQF, c.notices);
     EXPECT_EQ(LF_FlushCommandQueue(nullptr), c.result);
     EXPECT_EQ(lodetest::Reap(conduit), 0);
     EXPECT_EQ(QueueLength(), 2);  // the conduit takes commands; a finished flush leaves them
@@ -104,7 +104,7 @@ TEST_F(Flush, HeadlessWaitsForTheSessionAndReportsItsResult) {
 
 TEST_F(Flush, ACreatorFilterWaitsForItsOwnSession) {
   ::setenv("LODESTAR_FLUSH_TIMEOUT_MS", "1000", 1);
-  pid_t conduit = Conduit(BusDir(), kQLQF, {{1, 0}, {3, 0}, {2, 0}});
+  pid_t conduit = Conduit(env_, kQLQF, {{1, 0}, {3, 0}, {2, 0}});
   EXPECT_EQ(LF_FlushCommandQueueEx("Install", kQLQ3), 2);  // the other creator's notices leave it waiting
   EXPECT_EQ(lodetest::Reap(conduit), 0);
   EXPECT_EQ(QueueLength(), 0);  // aborted: every program's commands are gone

@@ -70,6 +70,18 @@ HotSyncEnv::HotSyncEnv(const EnvOptions& options) : root_(std::make_unique<kitte
   kittest::WriteFile(dataFolder() + "/users.lst", list);
 }
 
+bool HotSyncEnv::WaitForListeners(size_t n, int ms) const {
+  for (int waited = 0;; waited += 2) {
+    size_t found = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(runtimeDir() + "/bus", ec); !ec && it != fs::directory_iterator(); ++it)
+      if (it->path().extension() == ".sock") ++found;
+    if (found >= n) return true;
+    if (waited >= ms) return false;
+    ::usleep(2000);
+  }
+}
+
 HotSyncEnv::~HotSyncEnv() {
   ::shm_unlink(shmName_.c_str());
   for (const Saved& s : saved_) {

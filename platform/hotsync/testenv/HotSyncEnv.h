@@ -62,6 +62,10 @@ class HotSyncEnv {
   std::string userFolder(const std::string& folder) const { return dataFolder() + "/" + folder; }
   const std::string& shmName() const { return shmName_; }
 
+  // Waits (polling every 2 ms, at most ms) until at least n listeners
+  // ("*.sock" in <runtime folder>/bus) exist; false when they did not come.
+  bool WaitForListeners(size_t n, int ms = 5000) const;
+
  private:
   struct Saved {
     std::string name;

@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 #include "lode_ipc.h"
 #include "lodeutil.h"
 
-namespace fs = std::filesystem;
 using lodeutil_qt::Presenter;
 
 namespace {
@@ -32,10 +30,10 @@ struct Shown {
 };
 
 // A conduit in another process: once the flush listens, it sends a session's notices.
-pid_t Conduit(const std::string& busDir, std::vector<std::pair<int, int>> notices) {
+pid_t Conduit(const hotsync_test::HotSyncEnv& env, std::vector<std::pair<int, int>> notices) {
   pid_t pid = ::fork();
   if (pid != 0) return pid;
-  for (int i = 0; i < 2000 && fs::is_empty(busDir); ++i) ::usleep(2000);
+  if (!env.WaitForListeners(1)) ::_exit(2);
   uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
   int heard = 0;
   for (auto [code, result] : notices) heard += lf::Broadcast(msg, code, result);
@@ -87,12 +85,12 @@ TEST(LodeUtilQt, TheFlushDialogEndsWhenTheSessionEndsInItsEventLoop) {
   QTimer::singleShot(0, [&] {
     if (QWidget* w = QApplication::activeModalWidget()) title = w->windowTitle();
   });
-  pid_t conduit = Conduit(env.runtimeDir() + "/bus", {{1, 0}, {3, 1}, {2, 1}});
+  pid_t conduit = Conduit(env, {{1, 0}, {3, 1}, {2, 1}});
   EXPECT_EQ(LF_FlushCommandQueue("Installing Lodestar Forms"), 0);
   EXPECT_EQ(Reap(conduit), 0);
   EXPECT_EQ(title, "Installing Lodestar Forms");
 
-  pid_t failing = Conduit(env.runtimeDir() + "/bus", {{1, 0}, {3, 0}, {2, 0}});
+  pid_t failing = Conduit(env, {{1, 0}, {3, 0}, {2, 0}});
   EXPECT_EQ(LF_FlushCommandQueue(nullptr), 1);
   EXPECT_EQ(Reap(failing), 0);
   EXPECT_TRUE(guard.isActive());
