@@ -138,7 +138,7 @@ TEST(PdbBridgeProxy, LoaderFailuresThrowTheirCodesAndUnloadEverything) {
   ASSERT_NE(counters, nullptr);
   {
     pdbbridge::CTableDriverProxy proxy(good);
-    EXPECT_EQ(proxy.GetExtension(), "FAK");
+    EXPECT_EQ(proxy.GetFieldCount(), 0u);
     EXPECT_EQ(proxy.MoveFirst(), kMoveFailed);
   }
   EXPECT_EQ(reinterpret_cast<int (*)()>(dlsym(counters, "FakeNewCalls"))(), 1);
