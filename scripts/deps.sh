@@ -28,6 +28,7 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  libpalm-pdb-perl
   xxd
   iproute2
 )
