@@ -40,6 +40,18 @@ T StoreNumber(T SharedLayout::*field, T value) {
   return value;
 }
 
+// A text field of the block into the caller's buffer (read under the lock;
+// "" while unattached); the text's full length.
+int32_t CopyTextOut(char (SharedLayout::*field)[lf::kTextBytes], char* buf, int32_t size) {
+  SharedLayout* b = Started();
+  std::string text;
+  if (b != nullptr) {
+    BlockLock lock(b);
+    text = lf::FieldText(b->*field);
+  }
+  return lf::CopyStringOut(buf, size, text);
+}
+
 // This process's copy of the plug-in name of the command it took last.
 std::string& LastPlugin() {
   static std::string name;
@@ -137,25 +149,9 @@ int32_t LF_GetNextCommand(int32_t* type, char* file, int32_t size) {
   return LF_GetNextCommandEx(type, file, size, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-int32_t LF_GetUserName(char* buf, int32_t size) {
-  SharedLayout* b = Started();
-  std::string text;
-  if (b != nullptr) {
-    BlockLock lock(b);
-    text = lf::FieldText(b->userName);
-  }
-  return lf::CopyStringOut(buf, size, text);
-}
+int32_t LF_GetUserName(char* buf, int32_t size) { return CopyTextOut(&SharedLayout::userName, buf, size); }
 
-int32_t LF_GetCmdFilename(char* buf, int32_t size) {
-  SharedLayout* b = Started();
-  std::string text;
-  if (b != nullptr) {
-    BlockLock lock(b);
-    text = lf::FieldText(b->cmdFile);
-  }
-  return lf::CopyStringOut(buf, size, text);
-}
+int32_t LF_GetCmdFilename(char* buf, int32_t size) { return CopyTextOut(&SharedLayout::cmdFile, buf, size); }
 
 int32_t LF_SetUserName(const char* text) {
   SharedLayout* b = Started();
