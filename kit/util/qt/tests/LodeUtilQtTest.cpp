@@ -98,7 +98,7 @@ TEST(LodeUtilQt, TheFlushDialogEndsWhenTheSessionEndsInItsEventLoop) {
   KitSetMessageSink(nullptr, nullptr);
 }
 
-TEST(LodeUtilQt, TheFlushDialogLooksAsSpecifiedAndOnlyAbortOrEscapeEndIt) {
+TEST(LodeUtilQt, TheFlushDialogShowsItsTextsAndOnlyAbortOrEscapeEndIt) {
   hotsync_test::HotSyncEnv env;
   struct Seen {
     bool enterKept = false;
