@@ -2,11 +2,13 @@
 
 #include "report/error.h"
 
+#include "db/NumberText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -98,11 +100,9 @@ public:
     }
 
     double number(const QString& text, int line, const char* what, double min, bool min_inclusive) const {
-        const QByteArray b = text.trimmed().toUtf8();
-        double v = 0;
-        auto r = std::from_chars(b.constData(), b.constData() + b.size(), v);
-        if (b.isEmpty() || r.ec != std::errc() || r.ptr != b.constData() + b.size() || !std::isfinite(v) ||
-            (min_inclusive ? v < min : v <= min))
+        const std::optional<double> n = db::parseDouble(text.toStdString());
+        const double v = n.value_or(0);
+        if (!n || !std::isfinite(v) || (min_inclusive ? v < min : v <= min))
             fail(line, QStringLiteral("bad %1 \"%2\"").arg(QLatin1String(what), text.trimmed()));
         return v;
     }
@@ -170,12 +170,9 @@ public:
         Font_Def f;
         QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
-        const QByteArray last = words.last().toUtf8();
-        double size = 0;
-        auto r = std::from_chars(last.constData(), last.constData() + last.size(), size);
-        if (r.ec == std::errc() && r.ptr == last.constData() + last.size()) {
-            if (!(size >= 3 && size <= 200) || words.size() < 2) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
-            f.size = size;
+        if (const std::optional<double> size = db::parseDouble(words.last().toStdString())) {
+            if (!(*size >= 3 && *size <= 200) || words.size() < 2) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
+            f.size = *size;
             words.removeLast();
         }
         f.family = words.join(u' ');
