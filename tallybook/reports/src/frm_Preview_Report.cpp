@@ -18,7 +18,6 @@
 #include "forms/Prompts.h"
 #include "report/error.h"
 #include "report/printer_catalog.h"
-#include "reports/Report_Functions.h"
 #include "reports/Run_Progress.h"
 #include "workspace/Common.h"
 #include "workspace/Log_Error.h"
@@ -74,7 +73,6 @@ Print_Target_Factory Set_Print_Target_Factory(Print_Target_Factory f) {
 }
 
 frm_Preview_Report::frm_Preview_Report(QWidget* parent) : QDialog(parent) {
-    Use_Report_Functions_In_Engine();  // templates may call money_mul()
     setObjectName(QStringLiteral("frm_Preview_Report"));
     setWindowTitle(Common().App_Title);
     auto* layout = new QVBoxLayout(this);

@@ -119,6 +119,67 @@ TEST_F(Report_Databases, LowInventoryTakesMinAtOrAboveQty) {
     QFile::remove(path);
 }
 
+// Money of a fractional quantity is the exact price times the stored Qty,
+// rounded once: 1000.00 x 0.33333 prints 333.33, not 1000.00 x 0.3333.
+// And the Low report compares Min with the stored Qty: a Min of 0.3333 is
+// below 0.33333, while a Min equal to the Qty is low.
+TEST_F(Report_Databases, MoneyOfFractionalQuantitiesIsRoundedOnce) {
+    Open_New_Stock_Database().exec(
+        "INSERT INTO Inventory (Item_Number, Description, Qty, Current_Cost, Standard_Price, Min, Active) VALUES"
+        " ('Q1', 'Third', 0.33333, 10000000, 20000000, 3333, 1),"
+        " ('Q2', 'Even', 0.3333, 10000000, 10000000, 3333, 1),"
+        " ('Q3', 'Tie', 0.00005, 10000, 30000, NULL, 1)");
+    Recorder r;
+    const QString full = Create_Full_Inventory_Report(r);
+    ASSERT_FALSE(full.isEmpty());
+    // 0.00005 and 0.00005 x 1.0000 are exactly half a ten-thousandth: to even, 0.
+    EXPECT_EQ(Rows(full, "SELECT Item_Number, Norvik_Qty, Total_Cost FROM Inventory ORDER BY Inventory_ID"),
+              (QStringList{u"Q1|0.3333|333.33"_qs, u"Q2|0.3333|333.3"_qs, u"Q3|0|0"_qs}));
+    // 666.66 + 333.3 + 0.0002 (3 x 0.00005, half a ten-thousandth over: to even).
+    EXPECT_EQ(Rows(full, "SELECT Total_Value FROM Header_Info"), QStringList{u"999.9602"_qs});
+    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), full, home.home() + QStringLiteral("fractions.pdf"));
+    EXPECT_TRUE(Has(text, "Q1\\s+Third\\s+0.3333\\s+1,000.00\\s+2,000.00\\s+0.3333\\s+333.33")) << text.toStdString();
+    EXPECT_TRUE(Has(text, "Q2\\s+Even\\s+0.3333\\s+1,000.00\\s+1,000.00\\s+0.3333\\s+333.30"));
+    EXPECT_TRUE(text.contains(u"Total cost value: 666.63"));
+    EXPECT_TRUE(text.contains(u"Total retail value: 999.96"));
+    QFile::remove(full);
+
+    const QString low = Create_Low_Inventory_Report(r);
+    ASSERT_FALSE(low.isEmpty());
+    EXPECT_EQ(Rows(low, "SELECT Item_Number FROM Inventory"), QStringList{u"Q2"_qs});
+    const QString low_text = Render(Shipped(u"Low_Inventory.rpt"_qs), low, home.home() + QStringLiteral("low-fractions.pdf"));
+    EXPECT_TRUE(Has(low_text, "Q2\\s+Even\\s+0.3333\\s+0.3333"));
+    EXPECT_FALSE(low_text.contains(u"Q1"));
+    QFile::remove(low);
+}
+
+// A posting made while a report is built goes through: the builders hold the
+// stock file's read lock for one step at a time, never while the progress
+// report runs the event loop.
+TEST_F(Report_Databases, TheStockCanBeWrittenWhileAReportIsBuilt) {
+    Seed_Stock();
+    struct Post_On_Progress : Progress_Target {
+        int posted = 0;
+        std::string error;
+        void Update_Status(const QString&, std::int32_t, std::int32_t) override {
+            try {
+                Master_DB()->exec("UPDATE Inventory SET Qty = Qty + 1 WHERE Item_Number = 'F600'");
+                ++posted;
+            } catch (const db::Error& e) {
+                error = e.description;
+            }
+        }
+    };
+    for (QString (*build)(Progress_Target&) : {&Create_Full_Inventory_Report, &Create_Low_Inventory_Report, &Create_Comparison_Reports}) {
+        Post_On_Progress progress;
+        const QString path = build(progress);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(progress.error, "");
+        EXPECT_GE(progress.posted, 3);
+        QFile::remove(path);
+    }
+}
+
 TEST_F(Report_Databases, ComparisonSplitsCountedAndUncounted) {
     Seed_Stock();
     Recorder r;
