@@ -209,7 +209,10 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     document_->set_up_page(*preview_printer_, preview_printer_.get());
     Preview = new QPrintPreviewWidget(preview_printer_.get(), this);
     Preview->setObjectName(QStringLiteral("Preview"));
-    connect(Preview, &QPrintPreviewWidget::paintRequested, this, &frm_Preview_Report::Paint_Preview);
+    // Painting and the two tools may throw (a template error, memory on a
+    // large job): each runs under the guard of every handler.
+    connect(Preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { Guarded(QStringLiteral("Paint_Preview"), [this, printer] { Paint_Preview(printer); }); });
     connect(First_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(1); });
     connect(Previous_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() - 1); });
     connect(Next_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() + 1); });
@@ -217,8 +220,9 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     connect(Zoom_In, &QAction::triggered, Preview, [this] { Preview->zoomIn(); });
     connect(Zoom_Out, &QAction::triggered, Preview, [this] { Preview->zoomOut(); });
     connect(Fit_Width, &QAction::triggered, Preview, [this] { Preview->fitToWidth(); });
-    connect(Print_Report, &QAction::triggered, this, &frm_Preview_Report::Print_From_Preview);
-    connect(Save_Pdf, &QAction::triggered, this, &frm_Preview_Report::Save_As_Pdf);
+    connect(Print_Report, &QAction::triggered, this,
+            [this] { Guarded(QStringLiteral("Print_From_Preview"), [this] { Print_From_Preview(); }); });
+    connect(Save_Pdf, &QAction::triggered, this, [this] { Guarded(QStringLiteral("Save_As_Pdf"), [this] { Save_As_Pdf(); }); });
     static_cast<QVBoxLayout*>(layout())->addWidget(Preview, 1);
     Preview_Tools->show();
     Preview->show();
