@@ -314,8 +314,8 @@ public:
             } else if (s.name == u"columns") {
                 for (const Entry& e : s.entries) {
                     const QStringList f = e.value.split(u'|');
-                    if (f.size() < 3 || f.size() > 6)
-                        fail(e.line, QStringLiteral("a column is field | heading | width | align | format | total, found \"%1\"").arg(e.value));
+                    if (f.size() < 3 || f.size() > 7)
+                        fail(e.line, QStringLiteral("a column is field | heading | width | align | format | total | fit, found \"%1\"").arg(e.value));
                     Column_Def c;
                     c.line = e.line;
                     c.field = f[0].trimmed();
@@ -329,6 +329,11 @@ public:
                         if (t == u"sum") c.total = Column_Def::Total::Sum;
                         else if (t == u"count") c.total = Column_Def::Total::Count;
                         else if (t != u"none" && !t.isEmpty()) fail(e.line, QStringLiteral("bad total \"%1\" (none, sum or count)").arg(f[5].trimmed()));
+                    }
+                    if (f.size() > 6) {
+                        const QString fit = f[6].trimmed().toLower();
+                        if (fit == u"shrink") c.shrink = true;
+                        else if (fit != u"elide" && !fit.isEmpty()) fail(e.line, QStringLiteral("bad fit \"%1\" (elide or shrink)").arg(f[6].trimmed()));
                     }
                     r.columns.push_back(c);
                 }

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -6,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "report/document.h"
+#include "report/template.h"
 #include "reports/Report_Databases.h"
 #include "reports/Temp_Database.h"
 
@@ -30,6 +32,20 @@ QString Pdf_Text(const QString& pdf) {
 QString Render(const QString& tpl, const QString& db, const QString& pdf) {
     const report::Outcome o = report::render_pdf(tpl, db, pdf);
     EXPECT_TRUE(o.is_ok()) << o.text.toStdString();
+    return Pdf_Text(pdf);
+}
+
+// Prints a shipped template on a report database into a PDF of the given
+// paper (the templates print on the printer's paper); returns its text.
+QString Render_On(const QString& tpl, const QString& db, const QString& pdf, QPageSize::PageSizeId paper) {
+    auto doc = report::Document::prepare(report::load_template(tpl), db);
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(paper));
+        const report::Outcome o = doc->print(writer, nullptr, nullptr);
+        EXPECT_TRUE(o.is_ok()) << o.text.toStdString();
+    }
     return Pdf_Text(pdf);
 }
 
@@ -178,6 +194,44 @@ TEST_F(Report_Databases, TheStockCanBeWrittenWhileAReportIsBuilt) {
         EXPECT_GE(progress.posted, 3);
         QFile::remove(path);
     }
+}
+
+// Item numbers are the keys of every report: two numbers that differ at the
+// end must never print alike, and no heading is cut. Scanners send up to 16
+// characters; longer keys print in smaller type rather than elided.
+TEST_F(Report_Databases, ShippedTemplatesPrintWholeItemNumbersAndHeadings) {
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWW");  // 16 of the widest letter
+    Open_New_Stock_Database().exec(
+        "INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Location, Qty, Current_Cost, Standard_Price, Min, Max, Active)"
+        " VALUES ('123456789012345678', 'Bolt', 'V1', 'A1', 1, 10000, 20000, 50000, 90000, 1),"
+        "        ('123456789012345699', 'Nut', 'V1', 'A1', 2, 10000, 20000, 50000, 90000, 1),"
+        "        ('WWWWWWWWWWWWWWWW', 'Washer', 'V1', 'A2', 3, 10000, 20000, 50000, 90000, 1);"
+        "INSERT INTO Compare (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Standard_Price, Current_Cost, Location)"
+        " VALUES (4, 10000, '123456789012345678', 'Bolt', 'V1', 20000, 10000, 'A1'),"
+        "        (1, 0, '987654321098765432', 'Stray', 'V1', 20000, 10000, 'A1'),"
+        "        (5, 30000, 'WWWWWWWWWWWWWWWW', 'Washer', 'V1', 20000, 10000, 'A2');");
+    Recorder r;
+    const QString full = Create_Full_Inventory_Report(r), low = Create_Low_Inventory_Report(r), cmp = Create_Comparison_Reports(r);
+    ASSERT_FALSE(full.isEmpty() || low.isEmpty() || cmp.isEmpty());
+    struct Case {
+        const char* tpl;
+        QString db;
+        QStringList shown;
+    } cases[] = {
+        {"Full_Inventory.rpt", full, {u"123456789012345678"_qs, u"123456789012345699"_qs, wide, u"Item Number"_qs, u"Total Cost"_qs}},
+        {"Low_Inventory.rpt", low, {u"123456789012345678"_qs, u"123456789012345699"_qs, wide, u"Reorder"_qs}},
+        {"Comparison.rpt", cmp, {u"123456789012345678"_qs, wide, u"Counted"_qs, u"On Hand"_qs, u"Value"_qs}},
+        {"NotInInventory.rpt", cmp, {u"987654321098765432"_qs, u"Counted"_qs}},
+        {"NotScanned.rpt", cmp, {u"123456789012345699"_qs, u"On Hand"_qs}},
+    };
+    for (QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        for (const Case& c : cases) {
+            const QString text = Render_On(Shipped(QString::fromUtf8(c.tpl)), c.db, home.home() + QStringLiteral("keys.pdf"), paper);
+            for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << c.tpl << " " << paper << ": " << s.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << c.tpl << " " << paper << ": something is cut\n" << text.toStdString();
+        }
+    }
+    for (const QString& f : {full, low, cmp}) QFile::remove(f);
 }
 
 TEST_F(Report_Databases, ComparisonSplitsCountedAndUncounted) {
