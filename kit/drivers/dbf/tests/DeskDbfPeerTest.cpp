@@ -156,6 +156,32 @@ TEST_F(DeskDbfPeers, ReadsTablesWrittenByXBase) {
   EXPECT_EQ(sink.Count(), 0u);
 }
 
+// Perl's XBase writes memos longer than the 64511 bytes a memo may hold
+// here: the cell keeps the first 64511 bytes, with no error box.
+TEST_F(DeskDbfPeers, ALongMemoOfXBaseReadsAsItsFirstBytes) {
+  std::string script =
+      "use XBase;\n"
+      "my $t = XBase->create(name => $ARGV[0], field_names => ['ITEM','NOTE'], field_types => ['C','M'],\n"
+      "  field_lengths => [10,10], field_decimals => [0,0]) or die XBase->errstr;\n"
+      "$t->set_record(0, 'A', join('', map { chr(97 + $_ % 26) } 0 .. 69999));\n"
+      "$t->set_record(1, 'B', 'short');\n"
+      "$t->close;\n";
+  WriteFile(dir / "long.pl", script);
+  int status = 0;
+  std::string out = kittest::Run("perl " + (dir / "long.pl") + " " + (dir / "long.dbf") + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::string expect;
+  for (uint32_t i = 0; i < CDeskDBF::kMaxMemo; ++i) expect += static_cast<char>('a' + i % 26);
+
+  CDeskDBF r;
+  ASSERT_TRUE(r.OpenForRead(dir / "long.dbf"));
+  ASSERT_EQ(r.MoveFirst(), kMoveDone);
+  EXPECT_EQ(TextOf(r.ReadRecord()[1]), expect);
+  ASSERT_EQ(r.MoveNext(), kMoveDone);
+  EXPECT_EQ(TextOf(r.ReadRecord()[1]), "short");
+  EXPECT_EQ(sink.Count(), 0u) << sink.LastText();
+}
+
 TEST_F(DeskDbfPeers, ReadsTablesWrittenByGdal) {
   WriteFile(dir / "in.csv", "ITEM,QTY,PRICE\nA-1,5,2.50\nCaf\xC3\xA9,-3,0.125\n");
   int status = 0;
