@@ -29,6 +29,7 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  libpalm-pdb-perl
 )
 
 missing=()
