@@ -94,6 +94,13 @@ TablePaths PathsFor(const std::string& file, uint32_t creator, const std::string
   return p;
 }
 
+// False when the command cannot run: no .PDB path, or a kit folder but no
+// driver for the table (nothing is loaded then). Without a kit folder the
+// command goes on, to report that its plug-in does not load.
+bool Usable(const TablePaths& paths) {
+  return !paths.pdb.empty() && (paths.pluginFolder.empty() || !paths.driver.empty());
+}
+
 // Loads and binds the plug-in for one command, reporting as that command
 // does. False when it cannot be used.
 bool Bind(Command command, const TablePaths& paths, PluginBinding& b) {
@@ -208,7 +215,7 @@ const char* ReceiveFileErrorText(int error) {
 int32_t ConvertTableToPdb(const std::string& file, uint32_t creator, const std::string& plugin, int32_t flags,
                           int32_t major, int32_t minor) {
   const TablePaths paths = PathsFor(file, creator, plugin, major, minor);
-  if (paths.driver.empty() || paths.pdb.empty()) return 0;
+  if (!Usable(paths)) return 0;
   PluginBinding b;
   try {
     if (!Bind(Command::Export, paths, b)) return 0;
@@ -225,7 +232,7 @@ int32_t ConvertTableToPdb(const std::string& file, uint32_t creator, const std::
 int32_t SendTableToHandheld(const std::string& file, uint32_t creator, const std::string& plugin, int32_t flags,
                             int32_t major, int32_t minor) {
   const TablePaths paths = PathsFor(file, creator, plugin, major, minor);
-  if (paths.driver.empty() || paths.pdb.empty()) return 0;
+  if (!Usable(paths)) return 0;
   PluginBinding b;
   try {
     if (!Bind(Command::Send, paths, b)) return 0;
@@ -247,7 +254,7 @@ int32_t SendTableToHandheld(const std::string& file, uint32_t creator, const std
 int32_t ReceiveTableFromHandheld(const std::string& file, uint32_t creator, const std::string& plugin, int32_t major,
                                  int32_t minor) {
   const TablePaths paths = PathsFor(file, creator, plugin, major, minor);
-  if (paths.driver.empty() || paths.pdb.empty()) return 0;
+  if (!Usable(paths)) return 0;
   PluginBinding b;
   try {
     if (!Bind(Command::Receive, paths, b)) return 0;
