@@ -17,6 +17,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  ccache
   fonts-dejavu-core
   xvfb
   xauth

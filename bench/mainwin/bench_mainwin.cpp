@@ -41,7 +41,9 @@ public:
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&, forms::ReplaceQuestion) override {
+        return std::nullopt;
+    }
     int runModal(QDialog&) override { return 0; }
 };
 

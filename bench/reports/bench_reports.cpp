@@ -20,7 +20,6 @@
 #include "db/Database.h"
 #include "report/document.h"
 #include "reports/Report_Databases.h"
-#include "reports/Report_Functions.h"
 #include "workspace/Common.h"
 #include "workspace/Sample_Stock.h"
 #include "workspace/Schema.h"
@@ -45,7 +44,6 @@ int main(int argc, char** argv) {
     const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    tb::Use_Report_Functions_In_Engine();
 
     const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
     {

@@ -123,11 +123,11 @@ std::optional<QString> QtPrompts::openFile(const QString& title, const QString& 
 }
 
 std::optional<QString> QtPrompts::saveFile(const QString& title, const QString& proposedPath,
-                                           const QString& filter) {
-    // The callers ask before replacing a file themselves.
+                                           const QString& filter, ReplaceQuestion replace) {
+    const QFileDialog::Options options =
+        replace == ReplaceQuestion::Caller ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
     QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposedPath,
-                                                filter, nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+                                                filter, nullptr, options);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }

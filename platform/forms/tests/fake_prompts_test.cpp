@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/testing/FakePrompts.h"
+#include "forms/testing/TempHome.h"
 
 using forms::Answer;
 using forms::Buttons;
@@ -50,6 +51,24 @@ TEST(FakePrompts, AnswersScriptedPromptsInOrderAndRecordsThem) {
     EXPECT_EQ(fake.seen()[0].icon, Icon::Warning);  // any icon when none is expected
     EXPECT_EQ(fake.seen()[1].text, "How many?");
     EXPECT_EQ(fake.pending(), 0u);
+}
+
+// The save dialog's own question before replacing a file is recorded, so a
+// test sees whether the user was asked (and never twice).
+TEST(FakePrompts, RecordsTheSaveDialogsReplaceQuestion) {
+    forms::testing::TempHome home;
+    const QString existing = home.root() + "/old.pdf";
+    ASSERT_TRUE(forms::testing::writeAll(existing, "x"));
+    const QString fresh = home.root() + "/new.pdf";
+    FakePrompts fake;
+    fake.expectSaveFile("Save", existing).expectSaveFile("Save", existing).expectSaveFile("Save", fresh);
+    EXPECT_EQ(forms::prompts().saveFile("Save", existing, "*.pdf"), existing);
+    EXPECT_EQ(forms::prompts().saveFile("Save", existing, "*.pdf", forms::ReplaceQuestion::Caller), existing);
+    EXPECT_EQ(forms::prompts().saveFile("Save", fresh, "*.pdf"), fresh);
+    ASSERT_EQ(fake.seen().size(), 3u);
+    EXPECT_TRUE(fake.seen()[0].replaceQuestion);
+    EXPECT_FALSE(fake.seen()[1].replaceQuestion);  // the caller asks its own question
+    EXPECT_FALSE(fake.seen()[2].replaceQuestion);  // nothing to replace
 }
 
 TEST(FakePrompts, TextContainsAndIconAreChecked) {

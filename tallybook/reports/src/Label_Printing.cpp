@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "db/NumberText.h"
 #include "forms/Prompts.h"
 #include "report/printer_catalog.h"
 #include "reports/Label_Database.h"
@@ -79,26 +80,8 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
 }
 
 std::optional<double> Parse_Label_Quantity(const QString& answer) {
-    QByteArray t = answer.trimmed().toUtf8();
-    // from_chars takes no "+": a plus sign before a number is dropped.
-    if (t.startsWith('+') && !t.startsWith("+-")) t.remove(0, 1);
-    // Sign, digits with at most one point, optional exponent: nothing else.
-    qsizetype i = 0;
-    if (i < t.size() && t[i] == '-') ++i;
-    qsizetype digits = 0, points = 0;
-    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'); ++i) (t[i] == '.' ? points : digits)++;
-    if (digits == 0 || points > 1) return std::nullopt;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        qsizetype exp_digits = 0;
-        for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++exp_digits;
-        if (exp_digits == 0) return std::nullopt;
-    }
-    if (i != t.size()) return std::nullopt;
-    double v = 0;
-    auto r = std::from_chars(t.constData(), t.constData() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.constData() + t.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = db::parseDouble(answer.toStdString());
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -18,7 +18,6 @@
 #include "forms/Prompts.h"
 #include "report/error.h"
 #include "report/printer_catalog.h"
-#include "reports/Report_Functions.h"
 #include "reports/Run_Progress.h"
 #include "workspace/Common.h"
 #include "workspace/Log_Error.h"
@@ -74,7 +73,6 @@ Print_Target_Factory Set_Print_Target_Factory(Print_Target_Factory f) {
 }
 
 frm_Preview_Report::frm_Preview_Report(QWidget* parent) : QDialog(parent) {
-    Use_Report_Functions_In_Engine();  // templates may call money_mul()
     setObjectName(QStringLiteral("frm_Preview_Report"));
     setWindowTitle(Common().App_Title);
     auto* layout = new QVBoxLayout(this);
@@ -211,7 +209,10 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     document_->set_up_page(*preview_printer_, preview_printer_.get());
     Preview = new QPrintPreviewWidget(preview_printer_.get(), this);
     Preview->setObjectName(QStringLiteral("Preview"));
-    connect(Preview, &QPrintPreviewWidget::paintRequested, this, &frm_Preview_Report::Paint_Preview);
+    // Painting and the two tools may throw (a template error, memory on a
+    // large job): each runs under the guard of every handler.
+    connect(Preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { Guarded(QStringLiteral("Paint_Preview"), [this, printer] { Paint_Preview(printer); }); });
     connect(First_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(1); });
     connect(Previous_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() - 1); });
     connect(Next_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() + 1); });
@@ -219,8 +220,9 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     connect(Zoom_In, &QAction::triggered, Preview, [this] { Preview->zoomIn(); });
     connect(Zoom_Out, &QAction::triggered, Preview, [this] { Preview->zoomOut(); });
     connect(Fit_Width, &QAction::triggered, Preview, [this] { Preview->fitToWidth(); });
-    connect(Print_Report, &QAction::triggered, this, &frm_Preview_Report::Print_From_Preview);
-    connect(Save_Pdf, &QAction::triggered, this, &frm_Preview_Report::Save_As_Pdf);
+    connect(Print_Report, &QAction::triggered, this,
+            [this] { Guarded(QStringLiteral("Print_From_Preview"), [this] { Print_From_Preview(); }); });
+    connect(Save_Pdf, &QAction::triggered, this, [this] { Guarded(QStringLiteral("Save_As_Pdf"), [this] { Save_As_Pdf(); }); });
     static_cast<QVBoxLayout*>(layout())->addWidget(Preview, 1);
     Preview_Tools->show();
     Preview->show();

@@ -9,7 +9,6 @@ namespace tb::testing {
 
 void Reports_Test::SetUp() {
     Workspace_Test::SetUp();
-    Use_Report_Functions_In_Engine();
     Common().App_Title = QStringLiteral("Tallybook");
     report::set_printer_catalog(&printers);
     Set_Current_Printer_Name({});

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "report/printer_catalog.h"
-#include "reports/Report_Functions.h"
 #include "reports/frm_Preview_Report.h"
 #include "workspace/Common.h"
 #include "workspace/testing/Workspace_Test.h"

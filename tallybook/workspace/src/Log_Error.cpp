@@ -87,6 +87,16 @@ void Log_Error(const std::exception& error, const QString& routine) {
     }
 }
 
+void Guarded(const QString& routine, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Log_Error(e, routine);
+    } catch (...) {
+        Log_Error(QStringLiteral("Unknown error"), routine);
+    }
+}
+
 QString Strip_Control_Chars(const QString& text) {
     QString out;
     out.reserve(text.size());

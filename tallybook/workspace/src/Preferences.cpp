@@ -98,33 +98,6 @@ void Report_Unsaved(const forms::Settings& store) {
 
 }  // namespace
 
-std::optional<std::int64_t> Whole_Number_From_Text(const QString& text, std::int64_t min, std::int64_t max) {
-    std::string s = forms::toStd(text);
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::nullopt;
-    std::size_t e = s.find_last_not_of(' ');
-    std::string_view v(s.data() + b, e - b + 1);
-    bool negative = false;
-    if (v.front() == '+' || v.front() == '-') {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    if (v.empty()) return std::nullopt;
-    // Accumulate as a negative number so that the minimum fits.
-    std::int64_t n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return std::nullopt;
-        if (n < (std::numeric_limits<std::int64_t>::min() + (c - '0')) / 10) return std::nullopt;
-        n = n * 10 - (c - '0');
-    }
-    if (!negative) {
-        if (n == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
-        n = -n;
-    }
-    if (n < min || n > max) return std::nullopt;
-    return n;
-}
-
 std::optional<bool> Boolean_From_Text(const QString& text) {
     if (auto n = Number_From_Text(forms::toStd(text))) return *n != 0;
     QString word = trimBlanks(text);

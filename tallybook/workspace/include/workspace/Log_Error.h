@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace tb {
 
@@ -16,6 +17,11 @@ void Log_Error(const QString& description, const QString& routine);
 // The same with the description of an exception (a db::Error's
 // description, else what()).
 void Log_Error(const std::exception& error, const QString& routine);
+
+// Runs `handler`, the body of an event handler (a slot, a timer, a menu
+// command): an exception leaving it goes to Log_Error under `routine` and
+// no further, since an exception leaving a Qt slot ends the program.
+void Guarded(const QString& routine, const std::function<void()>& handler);
 
 // The text of the error box.
 QString Log_Error_Box_Text(const QString& description, const QString& routine);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "workspace/Numbers.h"
+
 namespace tb {
 
 // The preference values. A default-constructed object holds the defaults of
@@ -38,10 +40,8 @@ QString Get_Preference(const QString& section, const QString& key, const QString
 // Stores one text and writes the file; false (logged) when it cannot be written.
 bool Save_Preference(const QString& section, const QString& key, const QString& value);
 
-// The conversions of stored texts. A whole number is
-// [blanks][+|-]digits[blanks] within [min, max]; nullopt otherwise.
-std::optional<std::int64_t> Whole_Number_From_Text(const QString& text, std::int64_t min, std::int64_t max);
-// A number other than 0 is true, 0 false; "true" and "false" in any case are
+// The conversions of stored texts: whole numbers through
+// Whole_Number_From_Text (workspace/Numbers.h), and booleans. A number other than 0 is true, 0 false; "true" and "false" in any case are
 // accepted; nullopt for anything else.
 std::optional<bool> Boolean_From_Text(const QString& text);
 // "1" or "0".

@@ -57,6 +57,10 @@ struct SeenPrompt {
     Buttons buttons = Buttons::Ok;
     Answer defaultButton = Answer::Ok;
     Icon icon = Icon::None;
+    // A save-file dialog whose answer names an existing file while the dialog
+    // asks before replacing (ReplaceQuestion::Dialog): the user was asked,
+    // and agreed.
+    bool replaceQuestion = false;
 };
 
 class FakePrompts final : public Prompts {
@@ -102,7 +106,7 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& proposedPath,
-                                    const QString& filter) override;
+                                    const QString& filter, ReplaceQuestion replace) override;
     int runModal(QDialog& dialog) override;
 
 private:
