@@ -42,6 +42,7 @@ void PutDb(const hstest::HostEnv& e, const std::string& name, uint32_t creator, 
 }
 
 int g_notices = 0;
+int g_done = 0;  // commands that finished with 1
 
 // One HotSync of the queued commands; the seconds it took.
 double RunHotSync(const hstest::HostEnv& e, bool listen) {
@@ -50,7 +51,12 @@ double RunHotSync(const hstest::HostEnv& e, bool listen) {
     LF_AddToCommandQueueEx(8, (e.env.root() + "/out/" + name + ".MDB").c_str(), creator, "PdbBridge.dll", 0, 1, 0);
     LF_AddToCommandQueueEx(4, (e.env.root() + "/back/" + name + ".MDB").c_str(), creator, "PdbBridge.dll", 0, 1, 0);
   }
-  LF_MsgTarget* target = listen ? LF_CreateMsgTarget([](void*, int32_t, int32_t) { ++g_notices; }, nullptr) : nullptr;
+  LF_MsgTarget* target = listen ? LF_CreateMsgTarget(
+                                   [](void*, int32_t code, int32_t result) {
+                                     ++g_notices;
+                                     if (code == 3 && result == 1) ++g_done;
+                                   },
+                                   nullptr) : nullptr;
   const auto start = Clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -111,10 +117,11 @@ int main() {
   kittest::Run("cp '" + e.env.root() + "'/out/*.PDB '" + e.env.root() + "/back/'", &status);
   const double cp = Seconds(Clock::now() - copy);
 
-  std::printf("one HotSync, 14 commands, listener answering at once: %.3f s (%d notices)\n", withListener, g_notices);
+  std::printf("one HotSync, 14 commands, listener answering at once: %.3f s (%d notices, %d of 14 commands done)\n", withListener,
+              g_notices, g_done);
   std::printf("the same HotSync without a listener:                   %.3f s\n", without);
   std::printf("time on broadcasts and the wait flag:                  %.3f s (fixed 500 ms steps would add %.1f s)\n",
               withListener - without, 16 * 0.5);
   std::printf("cp of the seven .PDB files:                            %.3f s\n", cp);
-  return status == 0 && g_notices == 16 ? 0 : 1;
+  return status == 0 && g_notices == 16 && g_done == 14 ? 0 : 1;
 }
