@@ -29,17 +29,6 @@ const char* const kNames[kTables] = {"ItemList", "AddNew", "AddTo", "Compare", "
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void PutDb(const hstest::HostEnv& e, const std::string& name, uint32_t creator, const std::vector<uint8_t>& appInfo) {
-  PalmDbFile db;
-  db.header.name = name;
-  db.header.type = PalmFourCC("DATA");
-  db.header.creator = creator;
-  db.appInfo = appInfo;
-  std::vector<uint8_t> bytes;
-  db.Serialize(bytes);
-  kittest::WriteFile(e.env.root() + "/put.pdb", std::string(bytes.begin(), bytes.end()));
-  hstest::HostEnv::Simhandheld("put '" + e.handheld + "' '" + e.env.root() + "/put.pdb'");
-}
 
 int g_notices = 0;
 int g_done = 0;  // commands that finished with 1
@@ -86,9 +75,8 @@ int main() {
   hstest::HostEnv e;
   const std::string plugins = BENCH_PLUGIN_DIR;
   e.Register("Application0", plugins + "/LodeConduit.so", PalmFourCC("HNZ7"), "LodeForms");
-  PutDb(e, "LF-EE_SysHeap", PalmFourCC("LFEE"),
-        {'L', 'F', 'D', 'R', 0x01, 0x02, 0, 0, 0x03, 0xE9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  PutDb(e, "EHNZ70100$SCANNER", PalmFourCC("HNZ7"), {});
+  hstest::PutDatabase(e, "LF-EE_SysHeap", PalmFourCC("LFEE"), &hstest::kDirectoryBlock);
+  hstest::PutDatabase(e, "EHNZ70100$SCANNER", PalmFourCC("HNZ7"));
   fs::create_directories(e.env.root() + "/out");
   fs::create_directories(e.env.root() + "/back");
 

@@ -40,24 +40,27 @@ std::string Format(const char* format, ...) {
   return buf;
 }
 
+// The plug-in's messages, formatted into 1024 bytes, as time-stamped log lines.
+__attribute__((format(printf, 2, 0))) void LogFormatted(int32_t activity, const char* format, va_list args) {
+  char buf[1024];
+  std::vsnprintf(buf, sizeof buf, format, args);
+  LogLine(buf, activity, 1);
+}
+
 void LogForHandheldSend(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogForHandheldSend(const char* format, ...) {
-  char buf[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  LogFormatted(kLogSendTable, format, args);
   va_end(args);
-  LogLine(buf, kLogSendTable, 1);
 }
 
 void LogForPdbExport(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogForPdbExport(const char* format, ...) {
-  char buf[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  LogFormatted(kLogPluginExport, format, args);
   va_end(args);
-  LogLine(buf, kLogPluginExport, 1);
 }
 
 // The plug-in's library and object; the object is released through the

@@ -18,20 +18,6 @@ namespace {
 using hstest::HostEnv;
 using namespace kittest::cells;
 
-void PutDb(const HostEnv& e, const std::string& name, uint32_t creator, const std::vector<uint8_t>& appInfo) {
-  PalmDbFile db;
-  db.header.name = name;
-  db.header.type = PalmFourCC("DATA");
-  db.header.creator = creator;
-  db.appInfo = appInfo;
-  std::vector<uint8_t> bytes;
-  ASSERT_EQ(db.Serialize(bytes), kPalmDbOk);
-  const std::string file = e.env.root() + "/put.pdb";
-  kittest::WriteFile(file, std::string(bytes.begin(), bytes.end()));
-  int status = -1;
-  HostEnv::Simhandheld("put '" + e.handheld + "' '" + file + "'", &status);
-  ASSERT_EQ(status, 0);
-}
 
 std::vector<std::pair<int32_t, int32_t>> g_notices;
 
@@ -41,9 +27,8 @@ TEST(EndToEnd, SendAndReceiveAnExchangeTableInOneHotSync) {
   e.Register("Application0", plugins + "/LodeConduit.so", PalmFourCC("HNZ7"), "LodeForms");
   // The handheld: the forms runtime's directory (user id at version 0x0102)
   // and the scanner application of creator 'HNZ7'.
-  PutDb(e, "LF-EE_SysHeap", PalmFourCC("LFEE"),
-        {'L', 'F', 'D', 'R', 0x01, 0x02, 0, 0, 0x03, 0xE9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  PutDb(e, "EHNZ70100$SCANNER", PalmFourCC("HNZ7"), {});
+  hstest::PutDatabase(e, "LF-EE_SysHeap", PalmFourCC("LFEE"), &hstest::kDirectoryBlock);
+  hstest::PutDatabase(e, "EHNZ70100$SCANNER", PalmFourCC("HNZ7"));
 
   // The desktop exchange table to send, written through DeskMDB.
   const std::string out = e.env.root() + "/out", back = e.env.root() + "/back";

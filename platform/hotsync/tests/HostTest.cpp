@@ -88,8 +88,7 @@ TEST(Host, RunsOnlyConduitsWhoseCreatorIsOnTheHandheld) {
   e.Register("Application1", STUB_CONDUIT, PalmFourCC("NONE"));
   e.Register("Application2", "relative/conduit.so", PalmFourCC("HNZ7"));
   e.Register("Other", STUB_CONDUIT, PalmFourCC("HNZ7"));  // not a registration
-  MakeDb(e.env.root() + "/t.pdb", "EHNZ70100_T", PalmFourCC("HNZ7"));
-  HostEnv::Simhandheld("put '" + e.handheld + "' '" + e.env.root() + "/t.pdb'");
+  hstest::PutDatabase(e, "EHNZ70100_T", PalmFourCC("HNZ7"));
 
   int status = -1;
   e.Host("--once '" + e.handheld + "'", &status);

@@ -17,6 +17,7 @@
 
 #include "HotSyncEnv.h"
 #include "hotsync/host_control.h"
+#include "kit/PalmDbFile.h"
 #include "registry.h"
 
 namespace hstest {
@@ -80,6 +81,29 @@ class HostEnv {
   hotsync_test::HotSyncEnv env;
   std::string handheld;
 };
+
+// Installs a small database of our own making on the handheld: one record
+// of three bytes, or none when appInfo is given.
+inline void PutDatabase(const HostEnv& e, const std::string& name, uint32_t creator,
+                        const std::vector<uint8_t>* appInfo = nullptr) {
+  PalmDbFile db;
+  db.header.name = name;
+  db.header.type = PalmFourCC("DATA");
+  db.header.creator = creator;
+  if (appInfo != nullptr) db.appInfo = *appInfo;
+  else db.records.push_back({0, 1, {1, 2, 3}});
+  std::vector<uint8_t> bytes;
+  if (db.Serialize(bytes) != kPalmDbOk) throw std::runtime_error("cannot serialise " + name);
+  const std::string file = e.env.root() + "/put.pdb";
+  kittest::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+  int status = -1;
+  HostEnv::Simhandheld("put '" + e.handheld + "' '" + file + "'", &status);
+  if (status != 0) throw std::runtime_error("cannot install " + name);
+}
+
+// The runtime's directory block: 'LFDR', version 0x0102, HotSync user 1001.
+inline const std::vector<uint8_t> kDirectoryBlock = {'L', 'F', 'D', 'R', 0x01, 0x02, 0, 0, 0x03, 0xE9, 0, 0, 0,
+                                                     0,   0,   0,   0,   0,    0,    0, 0, 0,    0,    0, 0, 0};
 
 // The manager in a child process, stopped (SIGTERM) and reaped at the end.
 class RunningManager {
