@@ -79,13 +79,6 @@ Answer escapeAnswer(Buttons b) {
     return Answer::Ok;
 }
 
-QtPrompts& qtPrompts() {
-    static QtPrompts instance;
-    return instance;
-}
-
-Prompts* current = nullptr;
-
 }  // namespace
 
 Answer QtPrompts::message(const QString& text, const QString& title, Buttons buttons,
@@ -133,13 +126,5 @@ std::optional<QString> QtPrompts::saveFile(const QString& title, const QString& 
 }
 
 int QtPrompts::runModal(QDialog& dialog) { return dialog.exec(); }
-
-Prompts& prompts() { return current ? *current : qtPrompts(); }
-
-Prompts* setPrompts(Prompts* p) {
-    Prompts* before = current;
-    current = p;
-    return before;
-}
 
 }  // namespace forms

@@ -9,11 +9,11 @@
 #include "forms/Clock.h"
 #include "forms/Prompts.h"
 #include "reports/Temp_Database.h"
-#include "workspace/Common.h"
-#include "workspace/Library.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Readers.h"
-#include "workspace/Schema.h"
+#include "stock/Common.h"
+#include "stock/Library.h"
+#include "stock/Log_Error.h"
+#include "stock/Readers.h"
+#include "stock/Schema.h"
 
 namespace tb {
 

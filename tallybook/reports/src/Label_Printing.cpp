@@ -5,15 +5,17 @@
 #include <cmath>
 
 #include "db/NumberText.h"
+#include "forms/Printers.h"
 #include "forms/Prompts.h"
 #include "report/printer_catalog.h"
 #include "reports/Label_Database.h"
 #include "reports/Run_Progress.h"
 #include "reports/Temp_Database.h"
 #include "reports/frm_Preview_Report.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Readers.h"
+#include "stock/Common.h"
+#include "stock/Double_Text.h"
+#include "stock/Log_Error.h"
+#include "stock/Readers.h"
 
 namespace tb {
 
@@ -30,13 +32,6 @@ std::int16_t Selector_Of(Label_Mode mode) {
     return All_Items_By_Qty;
 }
 
-// The shortest text that reads back as the same double.
-QString Shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
 }  // namespace
 
 void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
@@ -46,7 +41,7 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
             Box(QStringLiteral("No barcode printer is selected in preferences and settings."));
             return;
         }
-        const QStringList names = report::printer_catalog().device_names();
+        const QStringList names = forms::printerCatalog();
         const int found = report::find_printer(names, c.BarcodePrinter);
         if (found < 0) {
             Box(QStringLiteral("No barcode printer is detected.  Please select a different printer in Preferences and Settings."));
@@ -88,7 +83,7 @@ std::optional<double> Parse_Label_Quantity(const QString& answer) {
 void Prompt_Barcode_Quantity(const QString& item, std::optional<double> current_qty) {
     const std::optional<QString> answer = forms::prompts().input(QStringLiteral("Please enter the number you'd like to print."),
                                                                  QStringLiteral("Barcode Quantity"),
-                                                                 current_qty ? Shortest(*current_qty) : QString());
+                                                                 current_qty ? QString::fromStdString(Double_Text(*current_qty)) : QString());
     if (!answer) return;
     const std::optional<double> number = Parse_Label_Quantity(*answer);
     if (!number) return;

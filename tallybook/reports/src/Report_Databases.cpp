@@ -8,8 +8,8 @@
 #include "db/Transaction.h"
 #include "forms/Clock.h"
 #include "reports/Temp_Database.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Schema.h"
+#include "stock/Log_Error.h"
+#include "stock/Schema.h"
 
 namespace tb {
 

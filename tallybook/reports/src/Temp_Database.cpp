@@ -9,9 +9,9 @@
 #include "db/Error.h"
 #include "db/MoneyFunctions.h"
 #include "db/ScratchDatabase.h"
-#include "workspace/Common.h"
-#include "workspace/Library.h"
-#include "workspace/Log_Error.h"
+#include "stock/Common.h"
+#include "stock/Library.h"
+#include "stock/Log_Error.h"
 
 namespace tb {
 

@@ -15,12 +15,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "forms/Desktop.h"
 #include "forms/Prompts.h"
+#include "forms/Services.h"
 #include "report/error.h"
 #include "report/printer_catalog.h"
 #include "reports/Run_Progress.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
+#include "stock/Common.h"
+#include "stock/Log_Error.h"
 
 namespace tb {
 
@@ -49,28 +51,9 @@ std::unique_ptr<Print_Target> Open_Printer(const QString& name, const QString& j
     return target;
 }
 
-Print_Target_Factory& factory() {
-    static Print_Target_Factory f;
-    return f;
-}
-
 void Box(const QString& text) { forms::message(text, Common().App_Title, forms::Buttons::Ok, forms::Answer::Ok, forms::Icon::None); }
 
-// The wait pointer for the whole program while a run lasts, restored on
-// every way out.
-class Wait_Cursor {
-public:
-    Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
-
-Print_Target_Factory Set_Print_Target_Factory(Print_Target_Factory f) {
-    Print_Target_Factory previous = std::move(factory());
-    factory() = std::move(f);
-    return previous;
-}
 
 frm_Preview_Report::frm_Preview_Report(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_Preview_Report"));
@@ -138,7 +121,7 @@ void frm_Preview_Report::Report(const report::Outcome& o) {
 
 void frm_Preview_Report::Activate_Preview_Report() {
     {
-        Wait_Cursor wait;
+        forms::BusyCursor wait;  // the program's wait pointer, on every way out
         QCoreApplication::processEvents();
         try {
             const report::Template t = report::load_template(report_);
@@ -163,7 +146,7 @@ void frm_Preview_Report::Run_Print(const report::Template& t) {
         Box(QStringLiteral("No report printer is selected in preferences and settings."));
         return;
     }
-    const QStringList names = report::printer_catalog().device_names();
+    const QStringList names = forms::printerCatalog();
     const int found = report::find_printer(names, printer_name_);
     if (found < 0) {
         Box(QStringLiteral("No report printer is detected.  Please select a different report printer in Preferences and Settings."));
@@ -174,7 +157,8 @@ void frm_Preview_Report::Run_Print(const report::Template& t) {
     document_ = report::Document::prepare(t, database_, &progress);
     QString error;
     const QString job = QStringLiteral("Tallybook - ") + (document_->title().isEmpty() ? QFileInfo(report_).completeBaseName() : document_->title());
-    std::unique_ptr<Print_Target> target = factory() ? factory()(names[found], job, error) : Open_Printer(names[found], job, error);
+    const forms::PrintTargetFactory& factory = forms::services().printTarget;
+    std::unique_ptr<Print_Target> target = factory ? factory(names[found], job, error) : Open_Printer(names[found], job, error);
     if (!target) {
         progress.dialog().close();
         Report(report::Outcome::failed(error));
@@ -195,7 +179,7 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     File->setEnabled(true);
     QCoreApplication::processEvents();
     if (!printer_name_.isEmpty()) {
-        const QStringList names = report::printer_catalog().device_names();
+        const QStringList names = forms::printerCatalog();
         const int found = report::find_printer(names, printer_name_);
         if (found >= 0) Set_Current_Printer_Name(names[found]);
     }
@@ -242,7 +226,7 @@ void frm_Preview_Report::Print_From_Preview() {
     if (!document_ || !preview_printer_) return;
     QPrintDialog dialog(preview_printer_.get(), this);
     if (forms::runModal(dialog) != QDialog::Accepted) return;
-    Wait_Cursor wait;
+    forms::BusyCursor wait;  // the program's wait pointer, on every way out
     Run_Progress progress(this, QStringLiteral("Formatting Report.  Please Stand By..."));
     const report::Outcome o = document_->print(*preview_printer_, preview_printer_.get(), &progress);
     progress.dialog().close();
@@ -254,7 +238,7 @@ void frm_Preview_Report::Save_As_Pdf() {
     const QString proposed = QDir::home().filePath((document_->title().isEmpty() ? QStringLiteral("Labels") : document_->title()) + QStringLiteral(".pdf"));
     const std::optional<QString> path = forms::prompts().saveFile(QStringLiteral("Save as PDF"), proposed, QStringLiteral("PDF files (*.pdf)"));
     if (!path || path->isEmpty()) return;
-    Wait_Cursor wait;
+    forms::BusyCursor wait;  // the program's wait pointer, on every way out
     QSaveFile out(*path);
     QString error;
     if (!out.open(QIODevice::WriteOnly)) {

@@ -74,14 +74,9 @@ public:
     int runModal(QDialog& dialog) override;
 };
 
-// The current implementation: the one given to setPrompts, else a process-
-// wide QtPrompts.
+// The prompts of the services bundle in force (see Services.h): a test's
+// fake, else a process-wide QtPrompts.
 Prompts& prompts();
-
-// Makes `p` current (nullptr: back to QtPrompts) and returns the one that
-// was current before. The caller keeps ownership of `p`, which must outlive
-// its time as current.
-Prompts* setPrompts(Prompts* p);
 
 // Shorthands for prompts().message(...) and prompts().runModal(...).
 inline Answer message(const QString& text, const QString& title, Buttons buttons,

@@ -58,12 +58,9 @@ std::string describe(const SeenPrompt& p) {
 
 }  // namespace
 
-FakePrompts::FakePrompts() : previous_(setPrompts(this)) {}
+FakePrompts::FakePrompts() = default;
 
-FakePrompts::~FakePrompts() {
-    verify();
-    setPrompts(previous_);
-}
+FakePrompts::~FakePrompts() { verify(); }
 
 void FakePrompts::verify() {
     for (const Expected& e : queue_) {

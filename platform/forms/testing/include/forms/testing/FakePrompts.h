@@ -1,7 +1,8 @@
 #pragma once
 // A scripted stand-in for every prompt of the program, for GoogleTest tests.
 //
-//     forms::testing::FakePrompts prompts;            // current from now on
+//     forms::testing::FakePrompts prompts;
+//     forms::ServicesGuard services({.prompts = &prompts});
 //     prompts.expectMessage({.title = "Add New Item", .text = "...",
 //                            .buttons = forms::Buttons::YesNo,
 //                            .defaultButton = forms::Answer::Yes,
@@ -65,8 +66,8 @@ struct SeenPrompt {
 
 class FakePrompts final : public Prompts {
 public:
-    FakePrompts();   // makes itself current
-    ~FakePrompts();  // restores the previous one; fails on leftovers
+    FakePrompts();
+    ~FakePrompts();  // fails the test on leftovers
     FakePrompts(const FakePrompts&) = delete;
     FakePrompts& operator=(const FakePrompts&) = delete;
 
@@ -130,7 +131,6 @@ private:
 
     std::deque<Expected> queue_;
     std::vector<SeenPrompt> seen_;
-    Prompts* previous_ = nullptr;
 };
 
 // Text with CR, LF and TAB made visible, for failure messages.
