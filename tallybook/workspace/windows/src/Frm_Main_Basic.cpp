@@ -24,6 +24,10 @@ Page_Actions& default_pages() {
     static Page_Actions a;
     return a;
 }
+Compare_Actions& default_compare() {
+    static Compare_Actions a;
+    return a;
+}
 Label_Actions& default_labels() {
     static Label_Actions a;
     return a;
@@ -39,6 +43,7 @@ Frm_Main_Basic::Frm_Main_Basic(Hooks hooks, QWidget* parent) : QMainWindow(paren
     Load_Pictures();
     if (!hooks_.factory) hooks_.factory = &Default_Window_Factory();
     if (!hooks_.pages) hooks_.pages = &default_pages();
+    if (!hooks_.compare) hooks_.compare = &default_compare();
     if (!hooks_.labels) hooks_.labels = &default_labels();
     if (!hooks_.editor) hooks_.editor = &default_editor();
     setObjectName(QStringLiteral("Frm_Main_Basic"));

@@ -42,7 +42,7 @@ void Frm_Main_Basic::Command_Center_Click(int index) {
                 case Page_Action::Find_Add: a.Find_Add(*this); break;
                 case Page_Action::Find_Subtract: a.Find_Subtract(*this); break;
                 case Page_Action::Find_Replace: a.Find_Replace(*this); break;
-                case Page_Action::Find_Compare: a.Find_Compare(*this); break;
+                case Page_Action::Find_Compare: hooks_.compare->Find_Compare(*this); break;
                 case Page_Action::Find_AddNew: a.Find_AddNew(*this); break;
                 case Page_Action::None: break;
                 }

@@ -260,21 +260,21 @@ void Frm_Main_Basic::build_menus() {
 
     QMenu* reports = menu(bar, nullptr, "Reports", "Reports");
     comparison_menu_ = menu(bar, reports, "Comparison", "Comparison");
-    using Hook = void (*)(Page_Actions&, Frm_Main_Basic&);
+    using Hook = void (*)(Compare_Actions&, Frm_Main_Basic&);
     auto hook_item = [this](QMenu* m, const char* name, const char* caption, Hook hook) {
         QAction* a = m->addAction(QString::fromLatin1(caption));
         a->setObjectName(QLatin1String(name));
         std::string routine = std::string(name) + "_Click";
         connect(a, &QAction::triggered, this, [this, hook, routine] {
-            Guarded(routine.c_str(), [this, hook] { hook(*hooks_.pages, *this); });
+            Guarded(routine.c_str(), [this, hook] { hook(*hooks_.compare, *this); });
         });
     };
     hook_item(comparison_menu_, "Compairson_View_Report", "View Report",
-              [](Page_Actions& p, Frm_Main_Basic& w) { p.Compairson_View_Report_Click(w); });
+              [](Compare_Actions& p, Frm_Main_Basic& w) { p.Compairson_View_Report_Click(w); });
     hook_item(comparison_menu_, "Comparison_Clear_Scanning", "Start a New Session",
-              [](Page_Actions& p, Frm_Main_Basic& w) { p.Comparison_Clear_Scanning_Click(w); });
+              [](Compare_Actions& p, Frm_Main_Basic& w) { p.Comparison_Clear_Scanning_Click(w); });
     hook_item(comparison_menu_, "Replace_Stock_With_Comparison", "Update Stock Values",
-              [](Page_Actions& p, Frm_Main_Basic& w) { p.Replace_Stock_With_Comparison_Click(w); });
+              [](Compare_Actions& p, Frm_Main_Basic& w) { p.Replace_Stock_With_Comparison_Click(w); });
     item(reports, "Report_Full_Inventory", "Full Inventory", &Frm_Main_Basic::Report_Full_Inventory_Click);
     item(reports, "Report_Low_Inventory", "Low Inventory", &Frm_Main_Basic::Report_Low_Inventory_Click);
     QMenu* exports = menu(bar, reports, "Report_Export_File", "Export to File");
@@ -294,7 +294,7 @@ void Frm_Main_Basic::build_menus() {
     // The page button of the same caption as the menu's "Start a New Session".
     if (auto* fresh = findChild<QPushButton*>(QStringLiteral("Cmd_Compare_New_Session")))
         connect(fresh, &QPushButton::clicked, this, [this] {
-            Guarded("Cmd_Compare_New_Session_Click", [this] { hooks_.pages->Cmd_Compare_New_Session_Click(*this); });
+            Guarded("Cmd_Compare_New_Session_Click", [this] { hooks_.compare->Cmd_Compare_New_Session_Click(*this); });
         });
 }
 

@@ -16,7 +16,7 @@
 
 namespace tb {
 
-void Page_Actions::Update_Compare_DataSet(Frm_Main_Basic& window) {
+void Compare_Actions::Update_Compare_DataSet(Frm_Main_Basic& window) {
     try {
         window.DB_Scanner()->requery(Compare_List_Query(window.Compare_Sort));
     } catch (const std::exception& e) {
@@ -86,9 +86,9 @@ void Frm_Main_Basic::Update_Inventory_Data_Set() {
     }
 }
 
-void Frm_Main_Basic::Update_Compare_DataSet() { hooks_.pages->Update_Compare_DataSet(*this); }
+void Frm_Main_Basic::Update_Compare_DataSet() { hooks_.compare->Update_Compare_DataSet(*this); }
 
-void Frm_Main_Basic::Update_Comparison_Menu() { hooks_.pages->Update_Comparison_Menu(*this); }
+void Frm_Main_Basic::Update_Comparison_Menu() { hooks_.compare->Update_Comparison_Menu(*this); }
 
 void Frm_Main_Basic::Select_Tab_Page() {
     Page page = Current_Page();

@@ -40,6 +40,7 @@ namespace tb {
 struct Main_Window_Hooks {
     Window_Factory* factory = nullptr;
     Page_Actions* pages = nullptr;
+    Compare_Actions* compare = nullptr;
     Label_Actions* labels = nullptr;
     Editor_Actions* editor = nullptr;
 };

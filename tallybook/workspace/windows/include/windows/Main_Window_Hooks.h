@@ -10,16 +10,25 @@ namespace tb {
 
 class Frm_Main_Basic;
 
+// The posting and search actions of the Inventory, Add, Subtract, Replace,
+// New Item and History pages.
 class Page_Actions {
 public:
     virtual ~Page_Actions() = default;
     virtual void Find_Add(Frm_Main_Basic&) {}
     virtual void Find_Subtract(Frm_Main_Basic&) {}
     virtual void Find_Replace(Frm_Main_Basic&) {}
-    virtual void Find_Compare(Frm_Main_Basic&) {}
     virtual void Find_All_Items(Frm_Main_Basic&) {}
     virtual void Find_AddNew(Frm_Main_Basic&) {}
     virtual void Find_History(Frm_Main_Basic&) {}
+};
+
+// The compare session: the Compare page's entry, its data set and totals,
+// the Comparison menu and its commands.
+class Compare_Actions {
+public:
+    virtual ~Compare_Actions() = default;
+    virtual void Find_Compare(Frm_Main_Basic&) {}
     // Default: requery the compare data set in its sort order.
     virtual void Update_Compare_DataSet(Frm_Main_Basic& window);
     virtual void Update_Comparison_Menu(Frm_Main_Basic&) {}

@@ -107,8 +107,9 @@ public:
     std::unique_ptr<About_Window> frm_About(QWidget*) override { return std::make_unique<About>(this, "frm_About"); }
 };
 
-// Records the page actions by name, with the page's search text at the call.
-class Recording_Pages final : public Page_Actions {
+// Records the page and compare actions by name, in one list, with the page's
+// search text at the call.
+class Recording_Pages final : public Page_Actions, public Compare_Actions {
 public:
     std::vector<std::string> calls;
     void Find_Add(Frm_Main_Basic& w) override { note("Find_Add", w, Page::Add); }
@@ -120,7 +121,7 @@ public:
     void Find_History(Frm_Main_Basic& w) override { note("Find_History", w, Page::History); }
     void Update_Compare_DataSet(Frm_Main_Basic& w) override {
         calls.push_back("Update_Compare_DataSet");
-        Page_Actions::Update_Compare_DataSet(w);
+        Compare_Actions::Update_Compare_DataSet(w);
     }
     void Update_Comparison_Menu(Frm_Main_Basic&) override { calls.push_back("Update_Comparison_Menu"); }
     void Cmd_Compare_New_Session_Click(Frm_Main_Basic&) override { calls.push_back("Cmd_Compare_New_Session_Click"); }
@@ -179,7 +180,7 @@ protected:
     // after its splash.
     Frm_Main_Basic& open_window() {
         tb::Load_Preferences();
-        window_ = std::make_unique<Frm_Main_Basic>(Frm_Main_Basic::Hooks{&factory_, &pages_, &labels_, nullptr});
+        window_ = std::make_unique<Frm_Main_Basic>(Frm_Main_Basic::Hooks{&factory_, &pages_, &pages_, &labels_, nullptr});
         window_->Form_Load();
         window_->show();
         tb::Common().App_Title = "Tallybook";
