@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Program_Hooks.h"
+#include "Program_Windows.h"
 #include "forms/Desktop.h"
 #include "forms/Prompts.h"
 #include "forms/Services.h"
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
         tb::frm_Signon splash;
         splash.exec();
     }
+    tb::Program_Window_Factory windows;
     tb::Program_Label_Actions labels;
     tb::Frm_Main_Basic::Hooks hooks;
+    hooks.factory = &windows;
     hooks.labels = &labels;
     tb::Frm_Main_Basic window(hooks);
     window.Form_Load();
