@@ -17,6 +17,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  ccache
   fonts-dejavu-core
   xvfb
   xauth
@@ -31,6 +32,9 @@ packages=(
   python3-serial
   socat
   jpnevulator
+  libpalm-pdb-perl
+  xxd
+  iproute2
 )
 
 missing=()

@@ -1,11 +1,15 @@
-// Driver libraries that fail the loader's checks: FAKE_NO_OBJECT makes
-// LFDDB_New return null, otherwise the version is wrong.
+// Driver libraries for the loaders' checks, counting the objects they make
+// and delete: FAKE_NO_OBJECT makes LFDDB_New return null, FAKE_NO_VERSION
+// leaves LFDDB_GetVersion out, FAKE_CURRENT_VERSION answers 0x101;
+// otherwise the version is wrong (0x100).
 #include <cstdlib>
 
 #include "kit/TableDriver.h"
 
 namespace {
 int made = 0;
+int newCalls = 0;
+int deleteCalls = 0;
 class Fake : public CTableDriver {
  public:
   bool CreateTable(const std::string&, bool) override { return false; }
@@ -36,6 +40,7 @@ class Fake : public CTableDriver {
 }  // namespace
 
 extern "C" KIT_EXPORT CTableDriver* LFDDB_New() {
+  ++newCalls;
 #ifdef FAKE_NO_OBJECT
   return nullptr;
 #else
@@ -44,9 +49,21 @@ extern "C" KIT_EXPORT CTableDriver* LFDDB_New() {
 #endif
 }
 extern "C" KIT_EXPORT void LFDDB_Delete(CTableDriver* d) {
+  ++deleteCalls;
   if (d != nullptr) --made;
   delete d;
 }
-extern "C" KIT_EXPORT uint32_t LFDDB_GetVersion() { return 0x100; }
+#ifndef FAKE_NO_VERSION
+extern "C" KIT_EXPORT uint32_t LFDDB_GetVersion() {
+#ifdef FAKE_CURRENT_VERSION
+  return kTableDriverVersion;
+#else
+  return 0x100;
+#endif
+}
+#endif
+// Calls of LFDDB_New and LFDDB_Delete so far.
+extern "C" KIT_EXPORT int FakeNewCalls() { return newCalls; }
+extern "C" KIT_EXPORT int FakeDeleteCalls() { return deleteCalls; }
 // Objects alive: the loader must delete what it made before refusing.
 extern "C" KIT_EXPORT int FakeObjectsAlive() { return made; }

@@ -6,9 +6,9 @@
 
 #include "collection/Scanner_Protocol_Error.h"
 #include "collection/Scanner_Wire.h"
-#include "workspace/Common.h"
-#include "workspace/Library.h"
-#include "workspace/Numbers.h"
+#include "stock/Common.h"
+#include "stock/Library.h"
+#include "stock/Numbers.h"
 
 namespace tb {
 

@@ -15,7 +15,8 @@
 #include "forms/testing/FakeDesktop.h"
 #include "forms/testing/FakePrompts.h"
 #include "forms/testing/TempHome.h"
-#include "workspace/Common.h"
+#include "forms/Services.h"
+#include "stock/Common.h"
 
 namespace tb {
 namespace {
@@ -51,6 +52,7 @@ TEST(Cipher_Api, TheLibraryFolderIsThePluginFolderElseBesideTheProgram) {
 TEST(Cipher_Api, CiphersMessagesGoToThePrompts) {
     forms::testing::TempHome home;
     forms::testing::FakePrompts prompts;
+    const forms::ServicesGuard services({.prompts = &prompts});
     prompts.expectMessage({.title = "Error",
                            .text = "Can not open the COM port!!",
                            .buttons = forms::Buttons::Ok,
@@ -94,6 +96,7 @@ protected:
 
     forms::testing::FakePrompts prompts;
     forms::testing::FakeDesktop desktop;
+    const forms::ServicesGuard services{{.prompts = &prompts, .desktop = &desktop}};
     std::unique_ptr<cradlesim::CradleSim> sim;
     std::unique_ptr<cradlesim::ScannerControl> scanner;
     CipherLink link;

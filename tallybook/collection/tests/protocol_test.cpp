@@ -14,7 +14,7 @@
 #include "collection/Scanner_Wire.h"
 #include "collection/cls_Serial_IR.h"
 #include "collection/testing/Scripted_Link.h"
-#include "workspace/Common.h"
+#include "stock/Common.h"
 
 namespace tb {
 namespace {

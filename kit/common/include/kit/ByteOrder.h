@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kit/KitExport.h"
 
@@ -12,3 +13,33 @@ KIT_EXPORT uint32_t SwapBytes32(uint32_t v);
 KIT_EXPORT uint64_t SwapBytes64(uint64_t v);
 // Eight bytes of a big-endian double as read from memory -> the host double.
 KIT_EXPORT double SwapDouble(double bigEndian);
+
+// Big-endian numbers at any byte address (no alignment needed): the stores
+// write, the loads read exactly 2, 4 or 8 bytes at p.
+inline void PalmStore16(uint8_t* p, uint16_t v) {
+  const uint16_t be = SwapBytes16(v);
+  std::memcpy(p, &be, sizeof be);
+}
+inline void PalmStore32(uint8_t* p, uint32_t v) {
+  const uint32_t be = SwapBytes32(v);
+  std::memcpy(p, &be, sizeof be);
+}
+inline void PalmStore64(uint8_t* p, uint64_t v) {
+  const uint64_t be = SwapBytes64(v);
+  std::memcpy(p, &be, sizeof be);
+}
+inline uint16_t PalmLoad16(const uint8_t* p) {
+  uint16_t be;
+  std::memcpy(&be, p, sizeof be);
+  return SwapBytes16(be);
+}
+inline uint32_t PalmLoad32(const uint8_t* p) {
+  uint32_t be;
+  std::memcpy(&be, p, sizeof be);
+  return SwapBytes32(be);
+}
+inline uint64_t PalmLoad64(const uint8_t* p) {
+  uint64_t be;
+  std::memcpy(&be, p, sizeof be);
+  return SwapBytes64(be);
+}
