@@ -29,6 +29,8 @@ packages=(
   python3-dbfread
   libdbd-xbase-perl
   libpalm-pdb-perl
+  xxd
+  iproute2
 )
 
 missing=()

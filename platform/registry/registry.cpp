@@ -1,8 +1,13 @@
 #include "registry.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -197,39 +202,92 @@ static std::filesystem::path hive_path(const std::filesystem::path& dir, Hive hi
     return dir / (std::string(Hive_Name(hive)) + ".reg");
 }
 
+namespace {
+
+std::string errno_text() { return std::strerror(errno); }
+
+// Creates dir and its parents; the folders made here are 0700 (hives are per user).
+void make_private_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return;
+    if (dir.has_parent_path() && dir.parent_path() != dir) make_private_dir(dir.parent_path());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        throw Registry_Error("cannot create " + dir.string() + ": " + errno_text());
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Syncs a folder so that a rename in it survives a crash.
+void sync_dir(const std::filesystem::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 void Hive_File::Load(const std::filesystem::path& dir) {
     keys_.clear();
-    std::ifstream in(hive_path(dir, hive_), std::ios::binary);
-    if (!in) return;
-    std::stringstream ss;
-    ss << in.rdbuf();
+    auto file = hive_path(dir, hive_);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;   // a hive that was never written is empty
+        throw Registry_Error("cannot read " + file.string() + ": " + errno_text());
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string why = errno_text();
+            ::close(fd);
+            throw Registry_Error("cannot read " + file.string() + ": " + why);
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     try {
-        Parse(ss.str());
+        Parse(text);
     } catch (const Registry_Error& e) {
-        throw Registry_Error(hive_path(dir, hive_).string() + ": " + e.what());
+        throw Registry_Error(file.string() + ": " + e.what());
     }
 }
 
 void Hive_File::Save(const std::filesystem::path& dir) const {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    make_private_dir(dir);
     auto target = hive_path(dir, hive_);
     auto tmp = target;
     tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << Serialize();
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(tmp, ec);
-            throw Registry_Error("cannot write " + tmp.string());
-        }
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw Registry_Error("cannot write " + tmp.string() + ": " + errno_text());
+    bool ok = ::fchmod(fd, 0600) == 0 && write_all(fd, Serialize()) && ::fsync(fd) == 0;
+    std::string why = ok ? std::string() : errno_text();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno_text();
     }
-    std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw Registry_Error("cannot replace " + target.string());
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw Registry_Error("cannot write " + tmp.string() + ": " + why);
     }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        why = errno_text();
+        ::unlink(tmp.c_str());
+        throw Registry_Error("cannot replace " + target.string() + ": " + why);
+    }
+    sync_dir(dir);
 }
 
 void Hive_File::Parse(const std::string& text) {
@@ -295,7 +353,7 @@ void Hive_File::Parse(const std::string& text) {
             Remove_Value(current, name);
             continue;
         }
-        Set(current, name, parse_data(data, start_line));
+        set_value(current, name, parse_data(data, start_line));
     }
     if (!header_seen && !keys_.empty()) fail_at(1, "missing header line");
 }
@@ -347,7 +405,30 @@ std::optional<Value> Hive_File::Get(const std::string& key_path, const std::stri
     return std::nullopt;
 }
 
+namespace {
+
+// A path that names a key below the hive's root: not empty, no empty component.
+void check_key_path(const std::string& key_path) {
+    std::string p = clean_path(key_path);
+    if (p.empty()) throw Registry_Error("empty key path");
+    if (p.find("\\\\") != std::string::npos)
+        throw Registry_Error("empty component in key path '" + key_path + "'");
+}
+
+std::string upper_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
 void Hive_File::Set(const std::string& key_path, const std::string& name, const Value& value) {
+    check_key_path(key_path);
+    set_value(key_path, name, value);
+}
+
+void Hive_File::set_value(const std::string& key_path, const std::string& name, const Value& value) {
     Key* k = find(key_path);
     if (!k) {
         keys_.push_back(Key{clean_path(key_path), {}});
@@ -360,6 +441,32 @@ void Hive_File::Set(const std::string& key_path, const std::string& name, const 
         }
     }
     k->values.push_back(Named_Value{name, value});
+}
+
+void Hive_File::Create_Key(const std::string& key_path) {
+    check_key_path(key_path);
+    if (!find(key_path)) keys_.push_back(Key{clean_path(key_path), {}});
+}
+
+std::vector<std::string> Hive_File::Subkeys(const std::string& key_path) const {
+    std::string parent = clean_path(key_path);
+    std::vector<std::string> names;
+    for (const Key& k : keys_) {
+        size_t start = 0;
+        if (!parent.empty()) {
+            if (!is_under(k.path, parent)) continue;
+            start = parent.size() + 1;
+        } else if (k.path.empty()) {
+            continue;
+        }
+        std::string name = k.path.substr(start, k.path.find('\\', start) - start);
+        if (name.empty()) continue;
+        bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return same_text(n, name); });
+        if (!seen) names.push_back(name);
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return upper_ascii(a) < upper_ascii(b); });
+    return names;
 }
 
 bool Hive_File::Remove_Value(const std::string& key_path, const std::string& name) {
@@ -379,6 +486,29 @@ bool Hive_File::Remove_Key(const std::string& key_path) {
     auto before = keys_.size();
     std::erase_if(keys_, [&](const Key& k) { return same_text(k.path, p) || is_under(k.path, p); });
     return keys_.size() != before;
+}
+
+void Update_Hive(Hive hive, const std::function<bool(Hive_File&)>& change, const std::filesystem::path& dir) {
+    make_private_dir(dir);
+    auto lock_path = hive_path(dir, hive);
+    lock_path += ".lock";
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw Registry_Error("cannot open " + lock_path.string() + ": " + errno_text());
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        std::string why = errno_text();
+        ::close(fd);
+        throw Registry_Error("cannot lock " + lock_path.string() + ": " + why);
+    }
+    try {
+        Hive_File file(hive);
+        file.Load(dir);
+        if (change(file)) file.Save(dir);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
 }
 
 std::optional<Value> Read_Value(Hive hive, const std::string& key_path, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -64,10 +65,14 @@ class Hive_File {
 public:
     explicit Hive_File(Hive hive);
 
-    // Reads the hive from dir; throws Registry_Error on a malformed file.
+    // Reads the hive from dir; throws Registry_Error on a malformed file and
+    // on a file that exists but cannot be read (never taken as empty, so a
+    // later Save cannot replace what it holds).
     void Load(const std::filesystem::path& dir = Registry_Dir());
-    // Writes the hive into dir (created when missing) through a temporary
-    // file renamed into place; throws Registry_Error when it cannot.
+    // Writes the hive into dir (created 0700 when missing) through a
+    // temporary file (0600) that is synced and renamed into place, then
+    // syncs the folder: the write is durable when Save returns. Throws
+    // Registry_Error when it cannot. Readers never see half a file.
     void Save(const std::filesystem::path& dir = Registry_Dir()) const;
 
     // Parses .reg text; keys of another hive are refused. Throws Registry_Error
@@ -79,7 +84,16 @@ public:
     // The value, or nullopt when the key or the value is missing.
     std::optional<Value> Get(const std::string& key_path, const std::string& name) const;
     // Creates the key (and keeps its first spelling) and sets the value.
+    // Throws Registry_Error for an empty path or one with an empty
+    // component (two backslashes in a row): no value is ever written at the
+    // hive's root.
     void Set(const std::string& key_path, const std::string& name, const Value& value);
+    // Creates an empty key when it is missing (refuses paths as Set does).
+    void Create_Key(const std::string& key_path);
+    // Names of the direct subkeys of key_path ("" = the hive's top keys),
+    // including those only implied by deeper keys; each in its first
+    // spelling, once, ordered by their ASCII upper-case form.
+    std::vector<std::string> Subkeys(const std::string& key_path) const;
     // True when a value was removed.
     bool Remove_Value(const std::string& key_path, const std::string& name);
     // Removes the key and its subkeys; true when something was removed.
@@ -89,11 +103,22 @@ public:
 
 private:
     Key* find(const std::string& key_path);
+    void set_value(const std::string& key_path, const std::string& name, const Value& value);
     const Key* find(const std::string& key_path) const;
 
     Hive hive_;
     std::vector<Key> keys_;
 };
+
+// Changes a hive file so that writers in other processes never lose each
+// other's writes: takes an exclusive flock on "<hive file>.lock" in dir
+// (waiting for other writers), loads the hive, calls change and, when it
+// returns true, saves the hive; the lock is dropped at the end. Throws
+// Registry_Error when the folder or lock cannot be made or the file cannot
+// be loaded or saved; nothing is saved after a failed Load or when change
+// throws (its exception passes through).
+void Update_Hive(Hive hive, const std::function<bool(Hive_File&)>& change,
+                 const std::filesystem::path& dir = Registry_Dir());
 
 // Read-only lookup of one value in the hive's file under Registry_Dir().
 // Returns nullopt when the file, key or value is missing or the file is

@@ -6,7 +6,7 @@
 
 #include "BitmapFamily.h"
 #include "BridgeMessages.h"
-#include "LodeUtilStandIn.h"
+#include "lodeutil.h"
 #include "PdbTableReader.h"
 #include "PdbTableWriter.h"
 #include "TableDriverProxy.h"

@@ -44,3 +44,20 @@ KIT_EXPORT std::string KitTableDriverPath(std::string_view kitFolder, std::strin
 // ASCII case-insensitive comparison (bytes >= 0x80 compare as they are).
 KIT_EXPORT bool KitEqualsNoCase(std::string_view a, std::string_view b);
 KIT_EXPORT bool KitEndsWithNoCase(std::string_view text, std::string_view suffix);
+
+// The per-user folder of the kit's runtime files (message-bus sockets, the
+// HotSync host's lock and control socket): $LODESTAR_RUNTIME_DIR when set
+// and not empty, else $XDG_RUNTIME_DIR/lodeforms, else "lodeforms-<euid>" in
+// $TMPDIR (else /tmp). Worked out on every call from the environment;
+// nothing is created (see KitPrepareRuntimeDir).
+KIT_EXPORT std::string KitRuntimeDir();
+
+// Makes dir (one level, 0700) when it is missing and checks that it can hold
+// private runtime files: a directory, not a symbolic link, owned by the
+// effective user, without group or other permission bits. True when it
+// can; otherwise false with the reason in *reason (when given).
+KIT_EXPORT bool KitPrepareRuntimeDir(const std::string& dir, std::string* reason);
+
+// Why a file of this owner and mode is not private to the effective user:
+// "owned by uid N" or "mode 0NNN is open to others"; "" when it is.
+KIT_EXPORT std::string KitNotPrivateReason(unsigned owner, unsigned mode);
