@@ -17,6 +17,7 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  ccache
   fonts-dejavu-core
   xvfb
   xauth
@@ -28,6 +29,9 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  python3-serial
+  socat
+  jpnevulator
   libpalm-pdb-perl
   xxd
   iproute2

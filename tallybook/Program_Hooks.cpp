@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "Data_View.h"
-#include "Frm_Main_Basic.h"
+#include "windows/Data_Set_Model.h"
+#include "windows/Frm_Main_Basic.h"
 #include "db/Error.h"
 #include "reports/Label_Printing.h"
 
-namespace tallybook {
+namespace tb {
 
 void Program_Label_Actions::Print_Barcodes_1(Frm_Main_Basic&, const QString& item, double quantity, int mode) {
     tb::Print_Barcodes_1(item, quantity, static_cast<tb::Label_Mode>(mode));
@@ -16,7 +16,7 @@ void Program_Label_Actions::Print_Barcodes_1(Frm_Main_Basic&, const QString& ite
 
 void Program_Label_Actions::Prompt_Barcode_Quantity(Frm_Main_Basic& window, const QString& item) {
     std::optional<double> qty;
-    if (const Data_View* rows = window.DB_Inventory()) {
+    if (const Data_Set_Model* rows = window.DB_Inventory()) {
         try {
             if (const std::optional<db::Value> v = rows->stored_value(rows->current_row(), "Qty")) {
                 if (const double* d = v->getIf<double>()) qty = *d;
@@ -29,4 +29,4 @@ void Program_Label_Actions::Prompt_Barcode_Quantity(Frm_Main_Basic& window, cons
     tb::Prompt_Barcode_Quantity(item, qty);
 }
 
-}  // namespace tallybook
+}  // namespace tb

@@ -2,9 +2,9 @@
 // outside itself, for the parts that exist: label printing.
 #pragma once
 
-#include "Main_Window_Hooks.h"
+#include "windows/Main_Window_Hooks.h"
 
-namespace tallybook {
+namespace tb {
 
 // Prints labels through the label database and the barcode printer.
 class Program_Label_Actions final : public Label_Actions {
@@ -15,4 +15,4 @@ public:
     void Prompt_Barcode_Quantity(Frm_Main_Basic& window, const QString& item) override;
 };
 
-}  // namespace tallybook
+}  // namespace tb

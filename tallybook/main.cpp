@@ -2,31 +2,44 @@
 // database, then the main window.
 #include <QApplication>
 
-#include "Frm_Main_Basic.h"
 #include "Program_Hooks.h"
-#include "frm_Signon.h"
-#include "workspace/Common.h"
-#include "workspace/Library.h"
-#include "workspace/Preferences.h"
-#include "workspace/Version.h"
+#include "Program_Windows.h"
+#include "forms/Desktop.h"
+#include "forms/Prompts.h"
+#include "forms/Services.h"
+#include "forms/Shell.h"
+#include "stock/Common.h"
+#include "stock/Library.h"
+#include "stock/Preferences.h"
+#include "windows/Frm_Main_Basic.h"
+#include "windows/Program_Info.h"
+#include "windows/frm_Signon.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallybook"));
-    QApplication::setApplicationVersion(QString::fromLatin1(tb::Version_Text));
+    QApplication::setApplicationVersion(tb::Version_Text());
+    // The real services, in force for the whole run; tests install their
+    // fakes the same way.
+    forms::QtPrompts prompts;
+    forms::QtDesktop desktop;
+    forms::QtShell shell;
+    const forms::ServicesGuard services({.prompts = &prompts, .desktop = &desktop, .shell = &shell});
 
     tb::Prepare_Program_Folder();
     tb::Load_Preferences();
     // The splash closes itself after its time; the main window opens the
     // stock database while it loads, before it is shown.
     {
-        tallybook::frm_Signon splash;
+        tb::frm_Signon splash;
         splash.exec();
     }
-    tallybook::Program_Label_Actions labels;
-    tallybook::Frm_Main_Basic::Hooks hooks;
+    tb::Program_Window_Factory windows;
+    tb::Program_Label_Actions labels;
+    tb::Frm_Main_Basic::Hooks hooks;
+    hooks.factory = &windows;
     hooks.labels = &labels;
-    tallybook::Frm_Main_Basic window(hooks);
+    tb::Frm_Main_Basic window(hooks);
     window.Form_Load();
     window.show();
     tb::Common().App_Title = QStringLiteral("Tallybook");

@@ -23,7 +23,7 @@
 
 #include "db/Database.h"
 #include "db/Transaction.h"
-#include "workspace/Sample_Stock.h"
+#include "stock/Sample_Stock.h"
 
 namespace {
 

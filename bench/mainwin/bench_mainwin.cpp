@@ -6,7 +6,8 @@
 //   skipped requery    the same query with nothing changed
 //   Timer1_Timer       the delayed search as typing ends, jump or filter
 //   history requery    History / Add pages, at Max_History_Size 100 and 200,000
-// Prints the median and the fastest of several runs in milliseconds.
+// Prints the median and the fastest of several runs in milliseconds, and the
+// engine's plan (EXPLAIN QUERY PLAN) of each filter's key-list query.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,15 +22,19 @@
 #include <functional>
 #include <vector>
 
-#include "Frm_Main_Basic.h"
+#include "windows/Frm_Main_Basic.h"
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "forms/Prompts.h"
+#include "forms/Services.h"
 #include "forms/Settings.h"
-#include "workspace/Common.h"
-#include "workspace/Preferences.h"
-#include "workspace/Sample_Stock.h"
+#include "stock/Common.h"
+#include "stock/Preferences.h"
+#include "stock/Sample_Stock.h"
+#include "stock/Stock_Database.h"
+#include "windows/Inventory_Search.h"
 
-using namespace tallybook;
+using namespace tb;
 
 namespace {
 
@@ -41,7 +46,9 @@ public:
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&, forms::ReplaceQuestion) override {
+        return std::nullopt;
+    }
     int runModal(QDialog&) override { return 0; }
 };
 
@@ -58,6 +65,16 @@ double time_ms(const std::function<void()>& f) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// The engine's plan of a query, one line per step.
+void print_plan(db::Database& database, const Sql_Query& query) {
+    db::Statement plan = database.prepare("EXPLAIN QUERY PLAN " + query.sql);
+    for (size_t i = 0; i < query.values.size(); ++i) {
+        if (const auto* n = std::get_if<int64_t>(&query.values[i])) plan.bind(static_cast<int>(i) + 1, static_cast<long long>(*n));
+        else plan.bind(static_cast<int>(i) + 1, std::get<std::string>(query.values[i]));
+    }
+    while (plan.step()) std::printf("    plan: %s\n", plan.text(3).c_str());
+}
+
 void repaint(Frm_Main_Basic& w) {
     if (QTableView* g = w.Grid(w.Current_Page())) g->viewport()->repaint();
 }
@@ -72,7 +89,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
     QApplication app(argc, argv);
     Quiet_Prompts quiet;
-    forms::setPrompts(&quiet);
+    const forms::ServicesGuard services({.prompts = &quiet});
 
     const std::string path = (dir.path() + "/home/Inventory.MDB").toStdString();
     {
@@ -139,6 +156,16 @@ int main(int argc, char** argv) {
             report(name, skipped);
             std::snprintf(name, sizeof name, "  Timer1_Timer (%s)", filter ? "filter" : "jump");
             report(name, typed);
+            if (filter) {
+                const Search_Column column = w.Inventory_Search_Column();
+                const std::shared_ptr<db::Database> database = tb::Master_DB();
+                if (auto count = Range_Count_Query(column, true, o.text, Broad_Range_Rows)) {
+                    std::printf("    counting the matches, up to %lld:\n", static_cast<long long>(Broad_Range_Rows));
+                    print_plan(*database, *count);
+                }
+                std::printf("    key list:\n");
+                print_plan(*database, Search_Inventory(database.get(), w.Inventory_Sort, column, true, o.text).list);
+            }
         }
     }
     tb::Common().Filter_Search = false;
@@ -171,7 +198,6 @@ int main(int argc, char** argv) {
         }));
     }
     report("jump to a key (find + scroll + repaint)", jump);
-    forms::setPrompts(nullptr);
     w.Exit_Application();
     return 0;
 }

@@ -20,10 +20,10 @@
 #include "db/Database.h"
 #include "report/document.h"
 #include "reports/Report_Databases.h"
-#include "reports/Report_Functions.h"
-#include "workspace/Common.h"
-#include "workspace/Sample_Stock.h"
-#include "workspace/Schema.h"
+#include "stock/Common.h"
+#include "stock/Sample_Stock.h"
+#include "stock/Schema.h"
+#include "stock/Stock_Database.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
     const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    tb::Use_Report_Functions_In_Engine();
 
     const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
     {
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
         o.items = items;
         tb::Generate_Sample_Stock(stock, o);
     }
-    tb::Common().Master_DB_Handle = std::make_shared<db::Database>(db::Database::open(stock_path.toStdString()));
+    tb::Stock_DB().open(stock_path);
     std::printf("Full Inventory report, %d stock items (%.1f MB stock file)\n", items, QFileInfo(stock_path).size() / 1e6);
     std::printf("%-34s %11s %11s %8s\n", "", "ours", "floor", "ratio");
 

@@ -56,9 +56,7 @@ __attribute__((visibility("default"))) int32_t vbReadIrCom(char* buf) noexcept {
 
 __attribute__((visibility("default"))) const char* ReadIrCom(void) noexcept {
     try {
-        Module& m = module();
-        if (m.link.readReply(cipher::Link::kLongReplyLimit) >= 0) return m.link.line();
-        m.messages.show("Time out!", cipher::IconNone);
+        return module().link.readLongReply();
     } catch (...) {
     }
     return nullptr;

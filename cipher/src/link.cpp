@@ -157,6 +157,12 @@ std::int32_t Link::write(const void* bytes, std::int32_t count) {
     return 1;
 }
 
+const char* Link::readLongReply() {
+    if (readReply(kLongReplyLimit) >= 0) return line();
+    messages_.show("Time out!", IconNone);
+    return nullptr;
+}
+
 std::int32_t Link::readReply(Duration limit) {
     if (!port_) return -1;
     const TimePoint start = clock_.now();

@@ -52,6 +52,10 @@ public:
     std::int32_t readReply(Duration limit);
     const char* line() const { return reinterpret_cast<const char*>(line_.data()); }
 
+    // Reads one reply within kLongReplyLimit. Returns line(), or nullptr
+    // after showing "Time out!" on time-out or with no port.
+    const char* readLongReply();
+
     // Discards pending input. Returns 1 when done, 0 with no port or a refusal.
     std::int32_t purge();
 

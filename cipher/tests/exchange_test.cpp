@@ -141,22 +141,15 @@ TEST_F(Exchange, ChunkedRepliesAndTheKeptMaximum) {
     EXPECT_EQ(std::string(buf), std::string(255, 'x'));
 }
 
-TEST_F(Exchange, LongReadWaitsFiveSecondsThenSaysTimeOut) {
+// The long read takes a reply past the short limit; its 5 s time-out is
+// checked on the fake clock (LinkSeam).
+TEST_F(Exchange, LongReadTakesAReplyPastTheShortLimit) {
     device->pushReply(cradlesim::lineReply("True", 1000));
     ASSERT_TRUE(send(kCount5));
     const char* line = ReadIrCom();
     ASSERT_NE(line, nullptr);
     EXPECT_STREQ(line, "True\r");
     EXPECT_TRUE(shown().empty());
-
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadIrCom(), nullptr);
-    EXPECT_GE(msSince(t0), 5000.0);
-    EXPECT_LT(msSince(t0), 6000.0);
-    ASSERT_EQ(shown().size(), 1u);
-    EXPECT_EQ(shown()[0].title, "Error");
-    EXPECT_EQ(shown()[0].text, "Time out!");
-    EXPECT_EQ(shown()[0].icon, 0);
 }
 
 TEST_F(Exchange, CradleGoneWhileOpenNeitherHangsNorSpins) {

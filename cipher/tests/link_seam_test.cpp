@@ -1,6 +1,6 @@
 // The link's logic over a scripted port and a fake clock: reply assembly at
-// the time-limit boundary, the write bound, the opening timeline and its
-// failure messages.
+// the time-limit boundaries (the long read's too), the write bound, the
+// opening timeline and its failure messages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,6 +100,32 @@ TEST_F(LinkSeam, ReplyAssembly) {
         }
         EXPECT_EQ(st.input.size(), c.leftoverChunks);
     }
+}
+
+TEST_F(LinkSeam, TheLongReadWaitsFiveSecondsThenSaysTimeOut) {
+    openQuick();
+    st.input.push_back({at(4999), bytesOf("True\r")});
+    const char* line = link.readLongReply();
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "True\r");
+    EXPECT_TRUE(g_shown.empty());
+
+    const TimePoint start = clock.now();
+    EXPECT_EQ(link.readLongReply(), nullptr);   // silence
+    const double ms = std::chrono::duration<double, std::milli>(clock.now() - start).count();
+    EXPECT_GT(ms, 5000.0);
+    EXPECT_LE(ms, 5002.0);
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0].title, "Error");
+    EXPECT_EQ(g_shown[0].text, "Time out!");
+    EXPECT_EQ(g_shown[0].icon, 0);
+
+    link.close();
+    g_shown.clear();
+    const TimePoint closed = clock.now();
+    EXPECT_EQ(link.readLongReply(), nullptr);   // no port: the same box, no wait
+    EXPECT_EQ(clock.now(), closed);
+    ASSERT_EQ(g_shown.size(), 1u);
 }
 
 TEST_F(LinkSeam, LateReplyIsReadByTheNextCallUnlessPurged) {

@@ -1,9 +1,9 @@
 // The main window's label actions as the program installs them.
-#include "Main_Window_Fixture.h"
+#include "windows/testing/Main_Window_Test.h"
 #include "Program_Hooks.h"
-#include "workspace/Common.h"
+#include "stock/Common.h"
 
-namespace tallybook::testing {
+namespace tb::testing {
 namespace {
 
 class Program_Hooks_Test : public Main_Window_Test {};
@@ -15,7 +15,7 @@ TEST_F(Program_Hooks_Test, TheQuantityPromptProposesTheCurrentRowsQty) {
                " ('A100', 'Hammer', 2.5, 1), ('B200', 'Nails', NULL, 1), ('C300', 'Saw', 7, 1)");
     }
     Frm_Main_Basic& w = open_window();
-    Data_View* rows = w.DB_Inventory();
+    Data_Set_Model* rows = w.DB_Inventory();
     ASSERT_EQ(rows->rowCount(), 3);  // by description: Hammer, Nails, Saw
 
     const QString prompt = QStringLiteral("Please enter the number you'd like to print.");
@@ -38,4 +38,4 @@ TEST_F(Program_Hooks_Test, TheQuantityPromptProposesTheCurrentRowsQty) {
 }
 
 }  // namespace
-}  // namespace tallybook::testing
+}  // namespace tb::testing

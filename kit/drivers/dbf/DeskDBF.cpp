@@ -721,8 +721,10 @@ bool CDeskDBF::OpenMemoForReading() {
   return true;
 }
 
-// Reads the memo at block into data; false when the file, its head or its
-// length is not right (never a shortened memo).
+// Reads the memo at block into data: at most its first kMaxMemo bytes (a
+// longer memo written by another program), and what the file holds when
+// the declared length runs past its end. False when the file or the
+// entry's head is not right.
 bool CDeskDBF::ReadMemo(uint64_t block, std::string& data) {
   if (!OpenMemoForReading()) return false;
   uint64_t size = 0;
@@ -736,13 +738,13 @@ bool CDeskDBF::ReadMemo(uint64_t block, std::string& data) {
     if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00) return false;
     uint32_t total = Le32(head + 4);
     if (total < 8) return false;
-    uint64_t length = total - 8;
-    if (length > kMaxMemo || pos + 8 + length > size) return false;
+    uint64_t length = std::min<uint64_t>(total - 8, kMaxMemo);
+    length = std::min<uint64_t>(length, size - std::min<uint64_t>(size, pos + 8));
     data.assign(length, '\0');
     return ReadAt(memoFd_, data.data(), length, pos + 8) == static_cast<ssize_t>(length);
   }
-  // dBase III: data up to 1A 1A or the end of the file.
-  std::string buf(kMaxMemo + 2, '\0');
+  // dBase III: data up to 1A 1A or the end of the file, at most kMaxMemo bytes.
+  std::string buf(kMaxMemo + 1, '\0');
   ssize_t got = ReadAt(memoFd_, buf.data(), buf.size(), pos);
   if (got < 0) return false;
   buf.resize(static_cast<size_t>(got));
@@ -753,8 +755,7 @@ bool CDeskDBF::ReadMemo(uint64_t block, std::string& data) {
       break;
     }
   }
-  if (end > kMaxMemo) return false;
-  data.assign(buf, 0, end);
+  data.assign(buf, 0, std::min<size_t>(end, kMaxMemo));
   return true;
 }
 

@@ -69,13 +69,6 @@ const char* CodeText(int code) { return sqlite3_errstr(code); }
 
 bool IsBusy(const db::Error& e) { return e.busy(); }
 
-// The engine takes a double-quoted name that matches no column for a string
-// literal; this connection refuses that, so a missing column is an error.
-void StrictQuotes(db::Database& d) {
-  sqlite3_db_config(d.handle(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(d.handle(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-}
-
 }  // namespace
 
 CDeskMDB::CDeskMDB() = default;
@@ -133,7 +126,6 @@ bool CDeskMDB::Open(const std::string& path, bool forReading) {
   try {
     if (!KitPathFits(path)) throw db::Error("the path is too long", SQLITE_CANTOPEN);
     db_ = std::make_unique<db::Database>(db::Database::open(path));
-    StrictQuotes(*db_);
     db_->exec("BEGIN");
     inTransaction_ = true;
     db::Statement ids = db_->prepare("SELECT rowid FROM \"LFTable\" ORDER BY rowid");
@@ -524,7 +516,6 @@ bool CDeskMDB::CreateTable(const std::string& path, bool recreate) {
   // 2. Connect and lock first, so "busy" is known before anything changes.
   try {
     if (!db_) db_ = std::make_unique<db::Database>(db::Database::open(path));
-    StrictQuotes(*db_);
     db_->exec("BEGIN EXCLUSIVE");
     inTransaction_ = true;
   } catch (const db::Error& e) {

@@ -5,14 +5,13 @@
 #include <limits>
 #include <system_error>
 
+#include "DecimalText.h"
 #include "db/Error.h"
 
 namespace db {
 namespace {
 
 [[noreturn]] void overflow() { throw Error("Overflow"); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Rounds the decimal number 0.<digits> x 10^exp10 (digits without leading
 // zeros) times 10^4 to an integer magnitude, half to even. Returns false when
@@ -75,54 +74,15 @@ Currency Currency::fromInt(std::int64_t whole) {
 }
 
 std::optional<Currency> Currency::parse(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && s[i] == ' ') ++i;
-    while (n > i && s[n - 1] == ' ') --n;
-    s = s.substr(i, n - i);
-    if (s.empty()) return std::nullopt;
-
-    size_t p = 0;
-    bool negative = false;
-    if (s[p] == '+' || s[p] == '-') negative = s[p++] == '-';
-    std::string digits;  // significant digits, leading zeros dropped
-    long long exp10 = 0;  // position of the decimal point after the digits kept
-    bool anyDigit = false;
-    while (p < s.size() && isDigit(s[p])) {
-        anyDigit = true;
-        if (!(digits.empty() && s[p] == '0')) { digits += s[p]; ++exp10; }
-        ++p;
-    }
-    if (p < s.size() && s[p] == '.') {
-        ++p;
-        while (p < s.size() && isDigit(s[p])) {
-            anyDigit = true;
-            if (digits.empty() && s[p] == '0') --exp10;
-            else digits += s[p];
-            ++p;
-        }
-    }
-    if (!anyDigit) return std::nullopt;
-    if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p < s.size() && (s[p] == '+' || s[p] == '-')) expNegative = s[p++] == '-';
-        if (p >= s.size() || !isDigit(s[p])) return std::nullopt;
-        long long e = 0;
-        while (p < s.size() && isDigit(s[p])) {
-            if (e < 100000000) e = e * 10 + (s[p] - '0');  // saturates far out of range
-            ++p;
-        }
-        exp10 += expNegative ? -e : e;
-    }
-    if (p != s.size()) return std::nullopt;
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    if (digits.empty()) return Currency{};
-
+    detail::DecimalText d;
+    if (!detail::scanDecimal(s, d)) return std::nullopt;
+    if (d.digits.empty()) return Currency{};
+    const bool negative = d.negative;
     const unsigned long long limit = negative
         ? static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max()) + 1
         : static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
     unsigned long long mag = 0;
-    if (!scaledMagnitude(digits, exp10, limit, mag)) overflow();
+    if (!scaledMagnitude(d.digits, d.exp10, limit, mag)) overflow();
     if (negative) return fromRaw(static_cast<std::int64_t>(0 - mag));
     return fromRaw(static_cast<std::int64_t>(mag));
 }

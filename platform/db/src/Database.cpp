@@ -169,6 +169,11 @@ Database Database::openUri(const std::string& path, bool readOnly) {
         sqlite3* db = d.conn_->db;
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
+        // A double-quoted name is always a name: one that matches no column
+        // fails instead of reading as a text (the engine's legacy default).
+        // Stored schemas that rely on the old reading still load.
+        for (int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL})
+            if (int rc = sqlite3_db_config(db, option, 0, nullptr); rc != SQLITE_OK) detail::throwLast(db, rc);
         detail::registerLike(db);
         // open_v2 accepts any file; the first read tells a database from
         // anything else.

@@ -193,3 +193,32 @@ TEST(Database, ColumnsAndTableExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double-quoted name that matches no column must fail on every
+// connection, read-write and read-only, not read as the text of the name.
+TEST(Database, ADoubleQuotedNameIsNeverAText) {
+    TempDir dir;
+    const std::string p = dir.file("lf.mdb");
+    {
+        db::Database d = db::Database::createNew(p);
+        d.exec("CREATE TABLE \"LFTable\" (\"ITEMNUMBER\" TEXT); INSERT INTO \"LFTable\" VALUES ('A1')");
+        EXPECT_THROW(d.exec("CREATE TABLE t (a TEXT CHECK (a <> \"none\"))"), db::Error);
+    }
+    for (bool readOnly : {false, true}) {
+        db::Database d = readOnly ? db::Database::openReadOnly(p) : db::Database::open(p);
+        try {
+            d.prepare("SELECT \"ITEMNUMBER\", \"VENDOR\" FROM \"LFTable\"");
+            ADD_FAILURE() << "a missing column read as a text";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.description, "no such column: VENDOR");
+        }
+        db::Statement ok = d.prepare("SELECT \"ITEMNUMBER\", 'VENDOR' FROM \"LFTable\"");
+        ASSERT_TRUE(ok.step());
+        EXPECT_EQ(ok.text(0), "A1");
+        EXPECT_EQ(ok.text(1), "VENDOR");
+    }
+}
+
+}  // namespace

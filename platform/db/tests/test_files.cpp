@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "db/PendingFile.h"
 #include "db/ScratchDatabase.h"
 #include "db/Transaction.h"
+#include "db/testing/SyncLog.h"
 
 namespace {
 
@@ -166,6 +168,49 @@ TEST(Files, PendingFileCommitsOrLeavesNothing) {
         ADD_FAILURE();
     } catch (const db::Error& e) {
         EXPECT_EQ(e.osError, ENOENT);
+    }
+}
+
+// A new file reaches the disk under its temporary name, and its folder after
+// the file took its final name: never a 0-byte file under the final name
+// after a power loss.
+TEST(Files, PendingFileIsSyncedBeforeItTakesItsName) {
+    TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    for (bool replace : {false, true}) {
+        const std::string target = folder + (replace ? "/replaced.rpt" : "/new.rpt");
+        if (replace) std::ofstream(target) << "old";
+        db::PendingFile f(target);
+        std::ofstream(f.path()) << "text";
+        db::testing::clearSyncLog();
+        if (replace) f.commitReplace();
+        else EXPECT_TRUE(f.commitNoReplace());
+        EXPECT_EQ(db::testing::syncLog(), (std::vector<std::string>{f.path(), folder})) << replace;
+        EXPECT_EQ(readAll(target), "text");
+    }
+}
+
+// Errors name the file the user asked for, not the temporary file.
+TEST(Files, PendingFileErrorsNameTheTarget) {
+    TempDir dir;
+    const std::string target = dir.file("no/such/folder/Inventory.MDB");
+    try {
+        db::PendingFile bad(target);
+        ADD_FAILURE();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.description, "Could not create the file " + target + ": No such file or directory");
+    }
+    db::PendingFile gone(dir.file("gone.csv"));
+    ::unlink(gone.path().c_str());
+    for (bool replace : {false, true}) {
+        try {
+            if (replace) gone.commitReplace();
+            else gone.commitNoReplace();
+            ADD_FAILURE();
+        } catch (const db::Error& e) {
+            EXPECT_NE(e.description.find(dir.file("gone.csv") + ": "), std::string::npos) << e.description;
+            EXPECT_EQ(e.description.find(".tmp"), std::string::npos) << e.description;
+        }
     }
 }
 

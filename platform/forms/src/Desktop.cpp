@@ -1,11 +1,11 @@
 #include "forms/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPrinterInfo>
-#include <QUrl>
+#include <QTimer>
+
+#include "forms/Timer.h"
 
 namespace forms {
 
@@ -15,38 +15,26 @@ void QtDesktop::yield(bool userInput) {
 }
 
 void QtDesktop::setBusyCursor(bool busy) {
-    // Override cursors stack in Qt; the program's pointer is a plain setting.
+    // Qt's override cursors form a stack shared with every other user: push
+    // one wait cursor when the pointer becomes busy, pop that one when it
+    // becomes normal, and leave the others alone.
+    if (busy == busy_) return;
+    busy_ = busy;
     if (busy) {
-        if (QGuiApplication::overrideCursor()) {
-            QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-        } else {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
-        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
     }
 }
 
-QStringList QtDesktop::printerNames() { return QPrinterInfo::availablePrinterNames(); }
+void QtDesktop::armTimer(Timer& timer, int ms) { timer.engine().start(ms); }
 
-bool QtDesktop::openWithDesktop(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+void QtDesktop::disarmTimer(Timer& timer) { timer.engine().stop(); }
 
-namespace {
-Desktop* current = nullptr;
-QtDesktop& qtDesktop() {
-    static QtDesktop instance;
-    return instance;
-}
-}  // namespace
-
-Desktop& desktop() { return current ? *current : qtDesktop(); }
-
-Desktop* setDesktop(Desktop* d) {
-    Desktop* before = current;
-    current = d;
-    return before;
+void Desktop::forget(Timer& timer) {
+    if (timer.desktop_ == nullptr) return;
+    timer.desktop_ = nullptr;
+    if (timer.engine_) timer.engine_->stop();
 }
 
 }  // namespace forms

@@ -79,13 +79,6 @@ Answer escapeAnswer(Buttons b) {
     return Answer::Ok;
 }
 
-QtPrompts& qtPrompts() {
-    static QtPrompts instance;
-    return instance;
-}
-
-Prompts* current = nullptr;
-
 }  // namespace
 
 Answer QtPrompts::message(const QString& text, const QString& title, Buttons buttons,
@@ -123,23 +116,15 @@ std::optional<QString> QtPrompts::openFile(const QString& title, const QString& 
 }
 
 std::optional<QString> QtPrompts::saveFile(const QString& title, const QString& proposedPath,
-                                           const QString& filter) {
-    // The callers ask before replacing a file themselves.
+                                           const QString& filter, ReplaceQuestion replace) {
+    const QFileDialog::Options options =
+        replace == ReplaceQuestion::Caller ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
     QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposedPath,
-                                                filter, nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+                                                filter, nullptr, options);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 int QtPrompts::runModal(QDialog& dialog) { return dialog.exec(); }
-
-Prompts& prompts() { return current ? *current : qtPrompts(); }
-
-Prompts* setPrompts(Prompts* p) {
-    Prompts* before = current;
-    current = p;
-    return before;
-}
 
 }  // namespace forms

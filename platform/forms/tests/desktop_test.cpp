@@ -1,39 +1,67 @@
-// The pointer, the printers and the recording desktop.
+// The pointer and the recording desktop.
 #include <QCursor>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include "forms/Desktop.h"
+#include "forms/Services.h"
 #include "forms/testing/FakeDesktop.h"
 
-TEST(QtDesktop, BusyCursorDoesNotStackAndNormalClearsEveryOverride) {
+namespace {
+
+// The override cursors on Qt's stack, top first.
+std::vector<Qt::CursorShape> Overrides() {
+    std::vector<Qt::CursorShape> shapes;
+    std::vector<QCursor> popped;
+    while (const QCursor* c = QGuiApplication::overrideCursor()) {
+        shapes.push_back(c->shape());
+        popped.push_back(*c);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    for (auto it = popped.rbegin(); it != popped.rend(); ++it) QGuiApplication::setOverrideCursor(*it);
+    return shapes;
+}
+
+}  // namespace
+
+TEST(QtDesktop, TheWaitPointerDoesNotStackAndLeavesOtherOverridesAlone) {
     forms::QtDesktop d;
     QGuiApplication::setOverrideCursor(Qt::IBeamCursor);  // someone else's override
     d.setBusyCursor(true);
     d.setBusyCursor(true);
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(d.isBusyCursor());
+    EXPECT_EQ(Overrides(), (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::IBeamCursor}));
     d.setBusyCursor(false);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    d.setBusyCursor(true);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    d.setBusyCursor(false);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    d.setBusyCursor(false);  // normal when already normal
+    EXPECT_EQ(Overrides(), std::vector<Qt::CursorShape>{Qt::IBeamCursor});
+    d.setBusyCursor(false);  // normal when already normal pops nothing
+    EXPECT_EQ(Overrides(), std::vector<Qt::CursorShape>{Qt::IBeamCursor});
+    QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(QtDesktop, PrinterListWithoutPrintServerIsNoError) {
+TEST(QtDesktop, AScopedWaitPointerEndsAsItFoundThePointer) {
     forms::QtDesktop d;
-    QStringList names = d.printerNames();
-    EXPECT_FALSE(names.contains(QString()));
+    forms::ServicesGuard services({.desktop = &d});
+    {
+        forms::BusyCursor wait;
+        EXPECT_EQ(Overrides(), std::vector<Qt::CursorShape>{Qt::WaitCursor});
+        {
+            forms::BusyCursor nested;
+        }
+        EXPECT_TRUE(d.isBusyCursor());  // the outer scope still waits
+    }
+    EXPECT_FALSE(d.isBusyCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    d.setBusyCursor(true);  // busy made elsewhere stays busy after a scope
+    { forms::BusyCursor wait; }
+    EXPECT_TRUE(d.isBusyCursor());
+    d.setBusyCursor(false);
 }
 
 TEST(FakeDesktop, RecordsAndRunsTheYieldHook) {
     forms::testing::FakeDesktop fake;
-    fake.printers = {"Label Printer", "Office"};
-    fake.openSucceeds = false;
+    forms::ServicesGuard services({.desktop = &fake});
     int hooked = 0;
     fake.onYield = [&] { ++hooked; };
 
@@ -42,17 +70,9 @@ TEST(FakeDesktop, RecordsAndRunsTheYieldHook) {
     forms::desktop().setBusyCursor(true);
     forms::desktop().setBusyCursor(false);
 
-    EXPECT_EQ(forms::printerCatalog(), (QStringList{"Label Printer", "Office"}));
-    EXPECT_FALSE(forms::shellOpen("/tmp/TallybookManual.pdf"));
-    EXPECT_EQ(fake.opened, QStringList{"/tmp/TallybookManual.pdf"});
     EXPECT_EQ(fake.yields, 2);
     EXPECT_EQ(fake.yieldsWithoutInput, 1);
     EXPECT_EQ(hooked, 2);
     EXPECT_EQ(fake.cursorChanges, (std::vector<bool>{true, false}));
     EXPECT_FALSE(fake.busy);
-}
-
-TEST(FakeDesktop, RestoresTheRealDesktop) {
-    { forms::testing::FakeDesktop fake; }
-    EXPECT_NE(dynamic_cast<forms::QtDesktop*>(&forms::desktop()), nullptr);
 }

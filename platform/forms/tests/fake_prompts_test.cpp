@@ -5,7 +5,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "forms/Services.h"
 #include "forms/testing/FakePrompts.h"
+#include "forms/testing/TempHome.h"
 
 using forms::Answer;
 using forms::Buttons;
@@ -33,6 +35,7 @@ public:
 
 TEST(FakePrompts, AnswersScriptedPromptsInOrderAndRecordsThem) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "Add New Item", .text = "Add it?\r\nNow", .buttons = Buttons::YesNo,
                         .defaultButton = Answer::Yes, .reply = Answer::No})
         .expectInput({.title = "Labels", .prompt = "How many?", .proposed = "1", .reply = "3"})
@@ -52,8 +55,28 @@ TEST(FakePrompts, AnswersScriptedPromptsInOrderAndRecordsThem) {
     EXPECT_EQ(fake.pending(), 0u);
 }
 
+// The save dialog's own question before replacing a file is recorded, so a
+// test sees whether the user was asked (and never twice).
+TEST(FakePrompts, RecordsTheSaveDialogsReplaceQuestion) {
+    forms::testing::TempHome home;
+    const QString existing = home.root() + "/old.pdf";
+    ASSERT_TRUE(forms::testing::writeAll(existing, "x"));
+    const QString fresh = home.root() + "/new.pdf";
+    FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
+    fake.expectSaveFile("Save", existing).expectSaveFile("Save", existing).expectSaveFile("Save", fresh);
+    EXPECT_EQ(forms::prompts().saveFile("Save", existing, "*.pdf"), existing);
+    EXPECT_EQ(forms::prompts().saveFile("Save", existing, "*.pdf", forms::ReplaceQuestion::Caller), existing);
+    EXPECT_EQ(forms::prompts().saveFile("Save", fresh, "*.pdf"), fresh);
+    ASSERT_EQ(fake.seen().size(), 3u);
+    EXPECT_TRUE(fake.seen()[0].replaceQuestion);
+    EXPECT_FALSE(fake.seen()[1].replaceQuestion);  // the caller asks its own question
+    EXPECT_FALSE(fake.seen()[2].replaceQuestion);  // nothing to replace
+}
+
 TEST(FakePrompts, TextContainsAndIconAreChecked) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "", .text = "Overflow", .reply = Answer::Ok, .textContains = true,
                         .icon = Icon::None});
     EXPECT_EQ(forms::message("Error:\r\nOverflow\r\n", "", Buttons::Ok, Answer::Ok, Icon::None), Answer::Ok);
@@ -64,6 +87,7 @@ TEST(FakePrompts, TextContainsAndIconAreChecked) {
 
 TEST(FakePrompts, MismatchFailsAndReturnsTheDefault) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectMessage({.title = "Delete this Record?", .text = "Are you sure?", .buttons = Buttons::YesNo,
                         .defaultButton = Answer::No, .reply = Answer::Yes});
     Answer a = Answer::Yes;
@@ -76,6 +100,7 @@ TEST(FakePrompts, MismatchFailsAndReturnsTheDefault) {
 
 TEST(FakePrompts, UnexpectedPromptsFailAndGetDefaults) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     Answer a = Answer::Ok;
     EXPECT_NONFATAL_FAILURE(a = forms::message("Hi", "T", Buttons::YesNo, Answer::No, Icon::None),
                             "unexpected message box \"T\"");
@@ -92,6 +117,7 @@ TEST(FakePrompts, UnexpectedPromptsFailAndGetDefaults) {
 
 TEST(FakePrompts, WrongKindFails) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectInput({.title = "T", .prompt = "P"});
     EXPECT_NONFATAL_FAILURE(forms::message("Hi", "T", Buttons::Ok, Answer::Ok, Icon::None),
                             "expected a input box, but got message box");
@@ -106,21 +132,9 @@ TEST(FakePrompts, LeftoversFailWhenTheFakeEnds) {
         "expected message box \"Print Labels\": \"Print barcode labels for new items?\", but it was never shown");
 }
 
-TEST(FakePrompts, RestoresThePreviousPrompts) {
-    forms::Prompts* before = &forms::prompts();
-    {
-        FakePrompts outer;
-        {
-            FakePrompts inner;
-            EXPECT_EQ(&forms::prompts(), &inner);
-        }
-        EXPECT_EQ(&forms::prompts(), &outer);
-    }
-    EXPECT_EQ(&forms::prompts(), before);
-}
-
 TEST(FakePrompts, ModalWindowsRunTheirHandlerAndNestedPromptsFollowTheQueue) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     bool wasVisible = false;
     fake.expectModal<Confirm_Dialog>([&](Confirm_Dialog& d) {
             wasVisible = d.isVisible();
@@ -138,6 +152,7 @@ TEST(FakePrompts, ModalWindowsRunTheirHandlerAndNestedPromptsFollowTheQueue) {
 
 TEST(FakePrompts, ModalWindowLeftOpenOrOfAnotherTypeFails) {
     FakePrompts fake;
+    forms::ServicesGuard services({.prompts = &fake});
     fake.expectModal<Confirm_Dialog>([](Confirm_Dialog&) {});
     Confirm_Dialog dialog;
     int r = 99;

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "db/testing/SyncLog.h"
 #include "forms/ProgramFolder.h"
 #include "forms/testing/TempHome.h"
 
@@ -83,6 +86,31 @@ TEST(ProgramFolder, SeedsMissingShippedFilesAndNeverOverwrites) {
     // Nothing but the shipped files: no temporary files left behind.
     QStringList top = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(top, (QStringList{"Barcodes", "Full_Inventory.rpt", "Palm Support Files"}));
+}
+
+// A template copied at first start reaches the disk before it takes its
+// name, so a power loss never leaves an empty template that is then kept
+// for good (an existing file is never replaced).
+TEST(ProgramFolder, SeededFilesAreOnTheDiskBeforeTheyTakeTheirNames) {
+    TempHome home;
+    const QString shipped = home.root() + "/share";
+    QDir().mkpath(shipped + "/Barcodes");
+    ASSERT_TRUE(writeAll(shipped + "/Full_Inventory.rpt", "template"));
+    ASSERT_TRUE(writeAll(shipped + "/Barcodes/Label.rpt", "label"));
+    const QString folder = QFileInfo(home.root()).canonicalFilePath() + "/program";
+    db::testing::clearSyncLog();
+    ASSERT_TRUE(forms::prepareProgramFolder(folder, shipped).isEmpty());
+    const std::vector<std::string> log = db::testing::syncLog();
+    for (const QString& target : {folder + "/Full_Inventory.rpt", folder + "/Barcodes/Label.rpt"}) {
+        const std::string name = target.toStdString();
+        const std::string parent = QFileInfo(target).path().toStdString();
+        // The temporary file "<name>.<random>.tmp", then its folder.
+        auto file = std::find_if(log.begin(), log.end(), [&](const std::string& p) {
+            return p.rfind(name + ".", 0) == 0 && p.size() > name.size() + 4 && p.compare(p.size() - 4, 4, ".tmp") == 0;
+        });
+        ASSERT_NE(file, log.end()) << name;
+        EXPECT_NE(std::find(file, log.end(), parent), log.end()) << name;
+    }
 }
 
 TEST(ProgramFolder, ReportsWhatCannotBeCreated) {

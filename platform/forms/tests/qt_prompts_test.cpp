@@ -1,6 +1,7 @@
 // The real message box, driven by keys as a user would.
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,22 @@ TEST(QtPrompts, RunModalReturnsTheDialogsResult) {
     QDialog dialog;
     whenModalOpens([](QWidget* w) { static_cast<QDialog*>(w)->done(7); });
     EXPECT_EQ(forms::QtPrompts().runModal(dialog), 7);
+}
+
+// Saving over an existing file asks first (Qt's own question), unless the
+// caller asks its own question afterwards.
+TEST(QtPrompts, TheSaveDialogAsksBeforeReplacingUnlessTheCallerDoes) {
+    for (auto replace : {forms::ReplaceQuestion::Dialog, forms::ReplaceQuestion::Caller}) {
+        bool asks = false;
+        whenModalOpens([&asks](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            asks = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+            dialog->reject();
+        });
+        EXPECT_EQ(forms::QtPrompts().saveFile("Save as PDF", "/tmp/x.pdf", "PDF files (*.pdf)", replace), std::nullopt);
+        EXPECT_EQ(asks, replace == forms::ReplaceQuestion::Dialog);
+    }
 }
 
 TEST(QtPrompts, IsCurrentUnlessReplaced) {

@@ -3,12 +3,13 @@
 #include "layout.h"
 #include "report/error.h"
 
+#include "db/NumberText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <charconv>
 #include <cmath>
 
 namespace report {
@@ -26,13 +27,9 @@ namespace {
 // A default text that reads as a number becomes one, so "0" can show as 0.00.
 Value default_value(const QString& text) {
     if (text.isEmpty()) return Value::null();
-    const QByteArray b = text.toUtf8();
-    int64_t i = 0;
-    auto r = std::from_chars(b.constData(), b.constData() + b.size(), i);
-    if (r.ec == std::errc() && r.ptr == b.constData() + b.size()) return Value::of_integer(i);
-    double d = 0;
-    auto rd = std::from_chars(b.constData(), b.constData() + b.size(), d);
-    if (rd.ec == std::errc() && rd.ptr == b.constData() + b.size() && std::isfinite(d)) return Value::of_real(d);
+    const std::string t = text.toStdString();
+    if (const std::optional<int64_t> i = db::parseWholeNumber(t)) return Value::of_integer(*i);
+    if (const std::optional<double> d = db::parseDouble(t); d && std::isfinite(*d)) return Value::of_real(*d);
     return Value::of_text(text);
 }
 

@@ -80,10 +80,7 @@ private:
             const Label_Text_Def& t = s.texts[i];
             const QRectF r = box(t.box, at);
             QFont f = font(t.size, t.bold);
-            if (t.shrink) {
-                while (f.pointSizeF() > 5 && QFontMetricsF(f, &metrics_).horizontalAdvance(l.texts[i]) > r.width())
-                    f.setPointSizeF(std::max(5.0, f.pointSizeF() - 0.5));
-            }
+            if (t.shrink) f = shrunk_to_fit(f, l.texts[i], r.width(), metrics_);
             p.setFont(f);
             const QFontMetricsF fm(f, &metrics_);
             p.drawText(r, qt_align(t.align) | Qt::AlignVCenter | Qt::TextSingleLine, fm.elidedText(l.texts[i], Qt::ElideRight, r.width()));

@@ -5,6 +5,7 @@
 #include "report/template.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QPageLayout>
 #include <QPaintDevice>
@@ -23,6 +24,11 @@ inline Qt::Alignment qt_align(Align a) {
     }
     return Qt::AlignLeft;
 }
+
+// The font made smaller, in half points down to 5 pt, until `text` fits
+// `width` on `metrics` (text that does not fit even then is elided by the
+// caller): the "shrink" fit of label texts and report columns.
+QFont shrunk_to_fit(QFont font, const QString& text, double width, QPaintDevice& metrics);
 
 // Everything a report page shows, already formatted (device independent).
 struct Prepared_Report {

@@ -5,29 +5,10 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include "db/Error.h"
+#include "db/MoneyFunctions.h"
+
 namespace report {
-
-namespace {
-
-Connection_Setup& setup_hook() {
-    static Connection_Setup hook;
-    return hook;
-}
-
-// Lets a template read and compute, nothing else.
-int authorize(void*, int action, const char*, const char*, const char*, const char*) {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE: return SQLITE_OK;
-    default: return SQLITE_DENY;
-    }
-}
-
-}  // namespace
-
-void set_connection_setup(Connection_Setup setup) { setup_hook() = std::move(setup); }
 
 int Result_Set::column_index(const QString& name) const {
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -39,28 +20,21 @@ Report_Data::Report_Data(const QString& db_path, const QString& template_path, R
     : template_path_(template_path), monitor_(monitor) {
     if (db_path.isEmpty() || !QFileInfo(db_path).isFile())
         throw Error(QStringLiteral("The report database \"%1\" is missing.").arg(db_path));
-    const QByteArray p = db_path.toUtf8();
-    if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw Error(QStringLiteral("The report database \"%1\" could not be opened: %2").arg(db_path, msg));
-    }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_busy_timeout(db_, 2000);
     try {
-        if (setup_hook()) setup_hook()(db_);
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
+        db_ = db::Database::openReadOnly(db_path.toStdString());
+        db::registerMoneyFunctions(db_);
+    } catch (const db::Error& e) {
+        throw Error(QStringLiteral("The report database \"%1\" could not be opened: %2")
+                        .arg(db_path, QString::fromStdString(e.description)));
     }
-    sqlite3_set_authorizer(db_, authorize, nullptr);
-    sqlite3_progress_handler(db_, 1000, &Report_Data::on_progress, this);
+    // Belt and braces beside prepareQuery's authorizer: no schema tricks, no
+    // second database.
+    sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_limit(db_.handle(), SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_progress_handler(db_.handle(), 1000, &Report_Data::on_progress, this);
 }
 
-Report_Data::~Report_Data() { sqlite3_close(db_); }
+Report_Data::~Report_Data() = default;
 
 int Report_Data::on_progress(void* self) {
     auto* d = static_cast<Report_Data*>(self);
@@ -73,32 +47,52 @@ int Report_Data::on_progress(void* self) {
     return 0;
 }
 
-Result_Set Report_Data::query(const QString& sql, int line, const QStringList& money) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), 0, &stmt, &tail);
-    struct Finalizer {
-        sqlite3_stmt*& s;
-        ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{stmt};
-    const QString one_select = at_line(template_path_, line, QStringLiteral("the query must be one SELECT statement"));
-    if (rc == SQLITE_AUTH) throw Error(one_select);
-    if (rc != SQLITE_OK) {
-        if (interrupted_) throw Cancelled();
-        throw Error(at_line(template_path_, line, QString::fromUtf8(sqlite3_errmsg(db_))));
+namespace {
+
+// One cell as the report shows it: money as ten-thousandths, whole numbers,
+// reals and texts by their storage class.
+Value cell(const db::Statement& st, int c, bool money, const QString& column, const QString& template_path, int line) {
+    if (st.isNull(c)) return Value::null();
+    const db::Value v = st.value(c);
+    if (money) {
+        if (const auto* m = v.getIf<db::Currency>()) return Value::of_money(m->raw);
+        if (const auto* i = v.getIf<std::int64_t>()) return Value::of_money(*i);
+        throw Error(at_line(template_path, line,
+                            QStringLiteral("column \"%1\" holds a money value that is not a whole number of ten-thousandths").arg(column)));
     }
-    QByteArray rest = QByteArray(tail ? tail : "").trimmed();
-    if (rest.startsWith(';')) rest = rest.mid(1).trimmed();
-    if (!stmt || !rest.isEmpty() || !sqlite3_stmt_readonly(stmt)) throw Error(one_select);
+    switch (v.kind()) {
+    case db::Kind::Int64: return Value::of_integer(v.get<std::int64_t>());
+    case db::Kind::Bool: return Value::of_integer(st.int64(c));
+    case db::Kind::Currency: return Value::of_money(v.get<db::Currency>().raw);
+    case db::Kind::Double: return Value::of_real(v.get<double>());
+    case db::Kind::Text: return Value::of_text(QString::fromStdString(v.get<std::string>()));
+    case db::Kind::DateTime: return Value::of_text(QString::fromStdString(st.text(c)));
+    case db::Kind::Null:
+    case db::Kind::Bytes: break;
+    }
+    throw Error(at_line(template_path, line, QStringLiteral("column \"%1\" holds binary data").arg(column)));
+}
+
+}  // namespace
+
+Result_Set Report_Data::query(const QString& sql, int line, const QStringList& money) {
+    const QString one_select = at_line(template_path_, line, QStringLiteral("the query must be one SELECT statement"));
+    db::Statement st;
+    try {
+        st = db_.prepareQuery(sql.toStdString());
+    } catch (const db::Error& e) {
+        if (interrupted_) throw Cancelled();
+        // Refusals of the layer carry no engine code; the authorizer's, SQLITE_AUTH.
+        if (e.code == 0 || (e.code & 0xff) == SQLITE_AUTH) throw Error(one_select);
+        throw Error(at_line(template_path_, line, QString::fromStdString(e.description)));
+    }
 
     Result_Set rs;
-    const int n = sqlite3_column_count(stmt);
+    const int n = st.columnCount();
     for (int c = 0; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const QString name = QString::fromStdString(st.columnName(c));
         rs.columns << name;
-        const char* decl = sqlite3_column_decltype(stmt, c);
-        bool is_money = decl && QByteArray(decl).trimmed().compare("CURRENCY", Qt::CaseInsensitive) == 0;
+        bool is_money = st.columnKind(c) == db::Kind::Currency;
         for (const QString& m : money)
             if (m.compare(name, Qt::CaseInsensitive) == 0) is_money = true;
         rs.money.push_back(is_money);
@@ -106,37 +100,16 @@ Result_Set Report_Data::query(const QString& sql, int line, const QStringList& m
     for (const QString& m : money)
         if (rs.column_index(m) < 0)
             throw Error(at_line(template_path_, line, QStringLiteral("money column \"%1\" is not a result column").arg(m)));
-    for (;;) {
-        const int step = sqlite3_step(stmt);
-        if (step == SQLITE_DONE) break;
-        if (step != SQLITE_ROW) {
-            if (interrupted_ || step == SQLITE_INTERRUPT) throw Cancelled();
-            throw Error(at_line(template_path_, line, QString::fromUtf8(sqlite3_errmsg(db_))));
+    try {
+        while (st.step()) {
+            std::vector<Value> row;
+            row.reserve(std::size_t(n));
+            for (int c = 0; c < n; ++c) row.push_back(cell(st, c, rs.money[std::size_t(c)], rs.columns[c], template_path_, line));
+            rs.rows.push_back(std::move(row));
         }
-        std::vector<Value> row;
-        row.reserve(std::size_t(n));
-        for (int c = 0; c < n; ++c) {
-            const int type = sqlite3_column_type(stmt, c);
-            if (type == SQLITE_NULL) {
-                row.push_back(Value::null());
-            } else if (rs.money[std::size_t(c)]) {
-                if (type != SQLITE_INTEGER)
-                    throw Error(at_line(template_path_, line,
-                                        QStringLiteral("column \"%1\" holds a money value that is not a whole number of ten-thousandths")
-                                            .arg(rs.columns[c])));
-                row.push_back(Value::of_money(sqlite3_column_int64(stmt, c)));
-            } else if (type == SQLITE_INTEGER) {
-                row.push_back(Value::of_integer(sqlite3_column_int64(stmt, c)));
-            } else if (type == SQLITE_FLOAT) {
-                row.push_back(Value::of_real(sqlite3_column_double(stmt, c)));
-            } else if (type == SQLITE_TEXT) {
-                row.push_back(Value::of_text(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                               sqlite3_column_bytes(stmt, c))));
-            } else {
-                throw Error(at_line(template_path_, line, QStringLiteral("column \"%1\" holds binary data").arg(rs.columns[c])));
-            }
-        }
-        rs.rows.push_back(std::move(row));
+    } catch (const db::Error& e) {
+        if (interrupted_ || (e.code & 0xff) == SQLITE_INTERRUPT) throw Cancelled();
+        throw Error(at_line(template_path_, line, QString::fromStdString(e.description)));
     }
     return rs;
 }

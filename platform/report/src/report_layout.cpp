@@ -10,7 +10,7 @@ namespace {
 class Report_Layout : public Layout {
 public:
     Report_Layout(const Prepared_Report& d, QPaintDevice& metrics, QSizeF paint_px, double dpi)
-        : d_(d), size_(paint_px), mm_(dpi / 25.4) {
+        : d_(d), metrics_(metrics), size_(paint_px), mm_(dpi / 25.4) {
         const Report_Def& s = *d.def;
         font_ = QFont(s.font.family);
         font_.setPointSizeF(s.font.size);
@@ -100,8 +100,17 @@ private:
         if (text.isEmpty()) return;
         const double pad = 0.5 * mm_;
         const double w = w_[c] - 2 * pad;
-        p.drawText(QRectF(x_[c] + pad, y, w, line_), qt_align(a) | Qt::AlignVCenter | Qt::TextSingleLine,
-                   fm.elidedText(text, Qt::ElideRight, w));
+        const QRectF r(x_[c] + pad, y, w, line_);
+        const int flags = qt_align(a) | Qt::AlignVCenter | Qt::TextSingleLine;
+        if (d_.def->columns[c].shrink && fm.horizontalAdvance(text) > w) {
+            const QFont before = p.font();
+            const QFont f = shrunk_to_fit(before, text, w, metrics_);
+            p.setFont(f);
+            p.drawText(r, flags, QFontMetricsF(f, &metrics_).elidedText(text, Qt::ElideRight, w));
+            p.setFont(before);
+            return;
+        }
+        p.drawText(r, flags, fm.elidedText(text, Qt::ElideRight, w));
     }
 
     void band(QPainter& p, const Band_Def& b, int page, double y) {
@@ -113,6 +122,7 @@ private:
     }
 
     const Prepared_Report& d_;
+    QPaintDevice& metrics_;
     QSizeF size_;
     double mm_;
     QFont font_, bold_;
@@ -123,6 +133,12 @@ private:
 };
 
 }  // namespace
+
+QFont shrunk_to_fit(QFont f, const QString& text, double width, QPaintDevice& metrics) {
+    while (f.pointSizeF() > 5 && QFontMetricsF(f, &metrics).horizontalAdvance(text) > width)
+        f.setPointSizeF(std::max(5.0, f.pointSizeF() - 0.5));
+    return f;
+}
 
 std::unique_ptr<Layout> make_report_layout(const Prepared_Report& data, QPaintDevice& metrics, QSizeF paint_px, double dpi) {
     return std::make_unique<Report_Layout>(data, metrics, paint_px, dpi);

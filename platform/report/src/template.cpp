@@ -2,11 +2,13 @@
 
 #include "report/error.h"
 
+#include "db/NumberText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -98,11 +100,9 @@ public:
     }
 
     double number(const QString& text, int line, const char* what, double min, bool min_inclusive) const {
-        const QByteArray b = text.trimmed().toUtf8();
-        double v = 0;
-        auto r = std::from_chars(b.constData(), b.constData() + b.size(), v);
-        if (b.isEmpty() || r.ec != std::errc() || r.ptr != b.constData() + b.size() || !std::isfinite(v) ||
-            (min_inclusive ? v < min : v <= min))
+        const std::optional<double> n = db::parseDouble(text.toStdString());
+        const double v = n.value_or(0);
+        if (!n || !std::isfinite(v) || (min_inclusive ? v < min : v <= min))
             fail(line, QStringLiteral("bad %1 \"%2\"").arg(QLatin1String(what), text.trimmed()));
         return v;
     }
@@ -170,12 +170,9 @@ public:
         Font_Def f;
         QStringList words = text.split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty()) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
-        const QByteArray last = words.last().toUtf8();
-        double size = 0;
-        auto r = std::from_chars(last.constData(), last.constData() + last.size(), size);
-        if (r.ec == std::errc() && r.ptr == last.constData() + last.size()) {
-            if (!(size >= 3 && size <= 200) || words.size() < 2) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
-            f.size = size;
+        if (const std::optional<double> size = db::parseDouble(words.last().toStdString())) {
+            if (!(*size >= 3 && *size <= 200) || words.size() < 2) fail(line, QStringLiteral("bad font \"%1\"").arg(text));
+            f.size = *size;
             words.removeLast();
         }
         f.family = words.join(u' ');
@@ -317,8 +314,8 @@ public:
             } else if (s.name == u"columns") {
                 for (const Entry& e : s.entries) {
                     const QStringList f = e.value.split(u'|');
-                    if (f.size() < 3 || f.size() > 6)
-                        fail(e.line, QStringLiteral("a column is field | heading | width | align | format | total, found \"%1\"").arg(e.value));
+                    if (f.size() < 3 || f.size() > 7)
+                        fail(e.line, QStringLiteral("a column is field | heading | width | align | format | total | fit, found \"%1\"").arg(e.value));
                     Column_Def c;
                     c.line = e.line;
                     c.field = f[0].trimmed();
@@ -332,6 +329,11 @@ public:
                         if (t == u"sum") c.total = Column_Def::Total::Sum;
                         else if (t == u"count") c.total = Column_Def::Total::Count;
                         else if (t != u"none" && !t.isEmpty()) fail(e.line, QStringLiteral("bad total \"%1\" (none, sum or count)").arg(f[5].trimmed()));
+                    }
+                    if (f.size() > 6) {
+                        const QString fit = f[6].trimmed().toLower();
+                        if (fit == u"shrink") c.shrink = true;
+                        else if (fit != u"elide" && !fit.isEmpty()) fail(e.line, QStringLiteral("bad fit \"%1\" (elide or shrink)").arg(f[6].trimmed()));
                     }
                     r.columns.push_back(c);
                 }

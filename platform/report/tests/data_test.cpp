@@ -64,6 +64,19 @@ TEST_F(Data, OnlyOneSelectRuns) {
     EXPECT_EQ(d.query(QStringLiteral("SELECT count(*) FROM Inventory"), 1, {}).rows[0][0].integer, 2);
 }
 
+// Templates reach the layer's like() (Jet wildcards) and money functions on
+// the engine's own connection, with nothing registered by the program.
+TEST_F(Data, QueriesHaveTheLayersLikeAndMoneyFunctions) {
+    Report_Data d(path, QStringLiteral("t.rpt"), nullptr);
+    const Result_Set rs = d.query(QStringLiteral("SELECT 'A1' LIKE 'a#', 'A1' LIKE 'A%', to_currency(2.5), money_mul(25000, 12500),"
+                                                 " money_times(10000000, 0.33333), (SELECT count(*) FROM Inventory WHERE Item_Number LIKE 'b*')"),
+                                  1, {});
+    ASSERT_EQ(rs.rows.size(), 1u);
+    std::vector<int64_t> got;
+    for (const Value& v : rs.rows[0]) got.push_back(v.integer);
+    EXPECT_EQ(got, (std::vector<int64_t>{1, 0, 25000, 31250, 3333300, 1}));
+}
+
 TEST_F(Data, AMoneyColumnHoldingARealFails) {
     exec_sql(path, "INSERT INTO Inventory (Inventory_ID, Norvik_Qty) VALUES (3, 1.5)");
     Report_Data d(path, QStringLiteral("t.rpt"), nullptr);

@@ -116,6 +116,7 @@ TEST(Template, BadLinesNameTheFileLineAndWord) {
         {head + "[columns]\na | A | 3 | middle\n", "t.rpt, line 6: bad align \"middle\""},
         {head + "[columns]\na | A | 3 | left | money\n", "t.rpt, line 6: bad format \"money\""},
         {head + "[columns]\na | A | 3 | left | qty | avg\n", "t.rpt, line 6: bad total \"avg\""},
+        {head + "[columns]\na | A | 3 | left | qty | sum | squeeze\n", "t.rpt, line 6: bad fit \"squeeze\""},
         {head + "[columns]\na | A\n", "t.rpt, line 6: a column is field"},
         {head + "[columns]\na | A | 3\n[summary]\nItems: {count\n", "t.rpt, line 8: unclosed \"{\""},
         {head + "[columns]\na | A | 3\n[summary]\n{count|number:7}\n", "t.rpt, line 8: bad format \"number:7\""},

@@ -1,16 +1,20 @@
 // Builds small SQLite files for the engine's tests.
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
+#include "db/Database.h"
+#include "db/Error.h"
+
+// Runs a script on the file, creating it when missing.
 inline void exec_sql(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
+    try {
+        const std::string p = path.toStdString();
+        db::Database d = QFileInfo::exists(path) ? db::Database::open(p) : db::Database::createNew(p);
+        d.exec(sql);
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
 }

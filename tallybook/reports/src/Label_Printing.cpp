@@ -4,15 +4,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "db/NumberText.h"
+#include "forms/Printers.h"
 #include "forms/Prompts.h"
 #include "report/printer_catalog.h"
 #include "reports/Label_Database.h"
 #include "reports/Run_Progress.h"
 #include "reports/Temp_Database.h"
 #include "reports/frm_Preview_Report.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Readers.h"
+#include "stock/Common.h"
+#include "stock/Double_Text.h"
+#include "stock/Log_Error.h"
+#include "stock/Readers.h"
 
 namespace tb {
 
@@ -29,13 +32,6 @@ std::int16_t Selector_Of(Label_Mode mode) {
     return All_Items_By_Qty;
 }
 
-// The shortest text that reads back as the same double.
-QString Shortest(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, r.ptr - buf);
-}
-
 }  // namespace
 
 void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
@@ -45,7 +41,7 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
             Box(QStringLiteral("No barcode printer is selected in preferences and settings."));
             return;
         }
-        const QStringList names = report::printer_catalog().device_names();
+        const QStringList names = forms::printerCatalog();
         const int found = report::find_printer(names, c.BarcodePrinter);
         if (found < 0) {
             Box(QStringLiteral("No barcode printer is detected.  Please select a different printer in Preferences and Settings."));
@@ -79,33 +75,15 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode) {
 }
 
 std::optional<double> Parse_Label_Quantity(const QString& answer) {
-    QByteArray t = answer.trimmed().toUtf8();
-    // from_chars takes no "+": a plus sign before a number is dropped.
-    if (t.startsWith('+') && !t.startsWith("+-")) t.remove(0, 1);
-    // Sign, digits with at most one point, optional exponent: nothing else.
-    qsizetype i = 0;
-    if (i < t.size() && t[i] == '-') ++i;
-    qsizetype digits = 0, points = 0;
-    for (; i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.'); ++i) (t[i] == '.' ? points : digits)++;
-    if (digits == 0 || points > 1) return std::nullopt;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-        qsizetype exp_digits = 0;
-        for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++exp_digits;
-        if (exp_digits == 0) return std::nullopt;
-    }
-    if (i != t.size()) return std::nullopt;
-    double v = 0;
-    auto r = std::from_chars(t.constData(), t.constData() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.constData() + t.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = db::parseDouble(answer.toStdString());
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
 void Prompt_Barcode_Quantity(const QString& item, std::optional<double> current_qty) {
     const std::optional<QString> answer = forms::prompts().input(QStringLiteral("Please enter the number you'd like to print."),
                                                                  QStringLiteral("Barcode Quantity"),
-                                                                 current_qty ? Shortest(*current_qty) : QString());
+                                                                 current_qty ? QString::fromStdString(Double_Text(*current_qty)) : QString());
     if (!answer) return;
     const std::optional<double> number = Parse_Label_Quantity(*answer);
     if (!number) return;

@@ -8,8 +8,8 @@
 #include "db/Transaction.h"
 #include "forms/Clock.h"
 #include "reports/Temp_Database.h"
-#include "workspace/Log_Error.h"
-#include "workspace/Schema.h"
+#include "stock/Log_Error.h"
+#include "stock/Schema.h"
 
 namespace tb {
 
@@ -51,37 +51,40 @@ struct Fill_Step {
     const char* sql;
 };
 
-// Creates the database, its tables, runs the fill steps, commits. The
+// Creates the database and its tables, then runs the fill steps. The
 // builders' frame: progress 0 and 5 of 5 around the steps.
+//
+// Each step reads the stock database in a transaction of its own, and the
+// progress report (which runs the event loop) comes between steps, never
+// inside one: the read lock on the stock file is held for one step at a
+// time, so a posting made meanwhile waits for at most that step.
 QString Build(Progress_Target& window, const QString& builder, const std::string& tables, const std::vector<Fill_Step>& steps) {
     window.Update_Status(QStringLiteral("Creating Report"), 0, 5);
     std::unique_ptr<Temp_Database> temp = Temp_Database::Create(forms::now());
     if (!temp) return {};
-    // The failing routine and its error; reported once the transaction has
+    // The failing routine and its error; reported once its transaction has
     // rolled back, so no lock on the stock file is held under the error box.
-    QString routine;
+    QString routine = builder;
     std::string error;
     try {
         db::Database& db = temp->db();
         Attach_Stock(db);
-        db::Transaction transaction(db);
-        db.exec(tables);
+        {
+            db::Transaction transaction(db);
+            db.exec(tables);
+            transaction.commit();
+        }
         for (const Fill_Step& step : steps) {
             if (step.status) window.Update_Status(QString::fromUtf8(step.status->first), step.status->second, 5);
-            try {
-                db.exec(step.sql);
-            } catch (const db::Error& e) {
-                routine = QString::fromUtf8(step.routine);
-                error = e.description;
-                break;
-            }
+            routine = QString::fromUtf8(step.routine);
+            db::Transaction transaction(db);
+            db.exec(step.sql);
+            transaction.commit();
         }
-        if (routine.isEmpty()) transaction.commit();
     } catch (const db::Error& e) {
-        routine = builder;
         error = e.description;
     }
-    if (!routine.isEmpty()) {
+    if (!error.empty()) {
         temp.reset();
         Log_Error(QString::fromStdString(error), routine);
         return {};
@@ -101,11 +104,13 @@ QString Create_Full_Inventory_Report(Progress_Target& window) {
                    "INSERT INTO Inventory (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Standard_Price,"
                    " Current_Cost, Location, List_Price, Total_Cost, Min, Max, Notes)"
                    " SELECT 0, to_currency(Qty), Item_Number, Description, Vendor_Code, Standard_Price, Current_Cost, Location,"
-                   " List_Price, money_mul(Current_Cost, to_currency(Qty)), Min, Max, Notes"
+                   // Money times the stored quantity, rounded once: never times
+                   // a quantity already rounded to four decimals.
+                   " List_Price, money_times(Current_Cost, Qty), Min, Max, Notes"
                    " FROM stock.Inventory WHERE Active = 1 ORDER BY Inventory_ID;"
                    // One row only while some item is active: GROUP BY keeps the
                    // empty case empty, where a plain sum() gives a NULL row.
-                   "INSERT INTO Header_Info (Total_Value) SELECT sum(money_mul(Standard_Price, to_currency(Qty)))"
+                   "INSERT INTO Header_Info (Total_Value) SELECT sum(money_times(Standard_Price, Qty))"
                    " FROM stock.Inventory GROUP BY Active HAVING Active = 1;"}});
 }
 
@@ -116,7 +121,9 @@ QString Create_Low_Inventory_Report(Progress_Target& window) {
                    " Current_Cost, Location, List_Price, Min, Max, Notes)"
                    " SELECT 0, to_currency(Qty), Item_Number, Description, Vendor_Code, Standard_Price, Current_Cost, Location,"
                    " List_Price, Min, Max, Notes"
-                   " FROM stock.Inventory WHERE Active = 1 AND Min >= to_currency(Qty) ORDER BY Inventory_ID;"}});
+                   // Min (ten-thousandths) as the double it stands for, against
+                   // the stored Qty itself: 0.3333 is not at or above 0.33333.
+                   " FROM stock.Inventory WHERE Active = 1 AND Min / 10000.0 >= Qty ORDER BY Inventory_ID;"}});
 }
 
 QString Create_Comparison_Reports(Progress_Target& window) {

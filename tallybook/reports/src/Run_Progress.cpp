@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "workspace/Common.h"
+#include "stock/Common.h"
 
 namespace tb {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "db/Error.h"
+#include "db/MoneyFunctions.h"
 #include "db/ScratchDatabase.h"
-#include "reports/Report_Functions.h"
-#include "workspace/Common.h"
-#include "workspace/Library.h"
-#include "workspace/Log_Error.h"
+#include "stock/Common.h"
+#include "stock/Library.h"
+#include "stock/Log_Error.h"
 
 namespace tb {
 
@@ -35,7 +35,7 @@ std::unique_ptr<Temp_Database> Temp_Database::Create(const QDateTime& when) {
                 // A statement that fails inside the build must roll back
                 // cleanly, which a missing journal does not promise.
                 scratch->db().exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;");
-                Register_Money_Functions(scratch->db().handle());
+                db::registerMoneyFunctions(scratch->db());
             } catch (const db::Error& e) {
                 reason = QString::fromStdString(e.description);
                 break;

@@ -15,13 +15,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "forms/Desktop.h"
 #include "forms/Prompts.h"
+#include "forms/Services.h"
 #include "report/error.h"
 #include "report/printer_catalog.h"
-#include "reports/Report_Functions.h"
 #include "reports/Run_Progress.h"
-#include "workspace/Common.h"
-#include "workspace/Log_Error.h"
+#include "stock/Common.h"
+#include "stock/Log_Error.h"
 
 namespace tb {
 
@@ -50,31 +51,11 @@ std::unique_ptr<Print_Target> Open_Printer(const QString& name, const QString& j
     return target;
 }
 
-Print_Target_Factory& factory() {
-    static Print_Target_Factory f;
-    return f;
-}
-
 void Box(const QString& text) { forms::message(text, Common().App_Title, forms::Buttons::Ok, forms::Answer::Ok, forms::Icon::None); }
-
-// The wait pointer for the whole program while a run lasts, restored on
-// every way out.
-class Wait_Cursor {
-public:
-    Wait_Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait_Cursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
-Print_Target_Factory Set_Print_Target_Factory(Print_Target_Factory f) {
-    Print_Target_Factory previous = std::move(factory());
-    factory() = std::move(f);
-    return previous;
-}
-
 frm_Preview_Report::frm_Preview_Report(QWidget* parent) : QDialog(parent) {
-    Use_Report_Functions_In_Engine();  // templates may call money_mul()
     setObjectName(QStringLiteral("frm_Preview_Report"));
     setWindowTitle(Common().App_Title);
     auto* layout = new QVBoxLayout(this);
@@ -140,7 +121,7 @@ void frm_Preview_Report::Report(const report::Outcome& o) {
 
 void frm_Preview_Report::Activate_Preview_Report() {
     {
-        Wait_Cursor wait;
+        forms::BusyCursor wait;  // the program's wait pointer, on every way out
         QCoreApplication::processEvents();
         try {
             const report::Template t = report::load_template(report_);
@@ -165,7 +146,7 @@ void frm_Preview_Report::Run_Print(const report::Template& t) {
         Box(QStringLiteral("No report printer is selected in preferences and settings."));
         return;
     }
-    const QStringList names = report::printer_catalog().device_names();
+    const QStringList names = forms::printerCatalog();
     const int found = report::find_printer(names, printer_name_);
     if (found < 0) {
         Box(QStringLiteral("No report printer is detected.  Please select a different report printer in Preferences and Settings."));
@@ -176,7 +157,8 @@ void frm_Preview_Report::Run_Print(const report::Template& t) {
     document_ = report::Document::prepare(t, database_, &progress);
     QString error;
     const QString job = QStringLiteral("Tallybook - ") + (document_->title().isEmpty() ? QFileInfo(report_).completeBaseName() : document_->title());
-    std::unique_ptr<Print_Target> target = factory() ? factory()(names[found], job, error) : Open_Printer(names[found], job, error);
+    const forms::PrintTargetFactory& factory = forms::services().printTarget;
+    std::unique_ptr<Print_Target> target = factory ? factory(names[found], job, error) : Open_Printer(names[found], job, error);
     if (!target) {
         progress.dialog().close();
         Report(report::Outcome::failed(error));
@@ -197,7 +179,7 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     File->setEnabled(true);
     QCoreApplication::processEvents();
     if (!printer_name_.isEmpty()) {
-        const QStringList names = report::printer_catalog().device_names();
+        const QStringList names = forms::printerCatalog();
         const int found = report::find_printer(names, printer_name_);
         if (found >= 0) Set_Current_Printer_Name(names[found]);
     }
@@ -211,7 +193,10 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     document_->set_up_page(*preview_printer_, preview_printer_.get());
     Preview = new QPrintPreviewWidget(preview_printer_.get(), this);
     Preview->setObjectName(QStringLiteral("Preview"));
-    connect(Preview, &QPrintPreviewWidget::paintRequested, this, &frm_Preview_Report::Paint_Preview);
+    // Painting and the two tools may throw (a template error, memory on a
+    // large job): each runs under the guard of every handler.
+    connect(Preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { Guarded(QStringLiteral("Paint_Preview"), [this, printer] { Paint_Preview(printer); }); });
     connect(First_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(1); });
     connect(Previous_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() - 1); });
     connect(Next_Page, &QAction::triggered, Preview, [this] { Preview->setCurrentPage(Preview->currentPage() + 1); });
@@ -219,8 +204,9 @@ void frm_Preview_Report::Run_Preview(const report::Template& t) {
     connect(Zoom_In, &QAction::triggered, Preview, [this] { Preview->zoomIn(); });
     connect(Zoom_Out, &QAction::triggered, Preview, [this] { Preview->zoomOut(); });
     connect(Fit_Width, &QAction::triggered, Preview, [this] { Preview->fitToWidth(); });
-    connect(Print_Report, &QAction::triggered, this, &frm_Preview_Report::Print_From_Preview);
-    connect(Save_Pdf, &QAction::triggered, this, &frm_Preview_Report::Save_As_Pdf);
+    connect(Print_Report, &QAction::triggered, this,
+            [this] { Guarded(QStringLiteral("Print_From_Preview"), [this] { Print_From_Preview(); }); });
+    connect(Save_Pdf, &QAction::triggered, this, [this] { Guarded(QStringLiteral("Save_As_Pdf"), [this] { Save_As_Pdf(); }); });
     static_cast<QVBoxLayout*>(layout())->addWidget(Preview, 1);
     Preview_Tools->show();
     Preview->show();
@@ -240,7 +226,7 @@ void frm_Preview_Report::Print_From_Preview() {
     if (!document_ || !preview_printer_) return;
     QPrintDialog dialog(preview_printer_.get(), this);
     if (forms::runModal(dialog) != QDialog::Accepted) return;
-    Wait_Cursor wait;
+    forms::BusyCursor wait;  // the program's wait pointer, on every way out
     Run_Progress progress(this, QStringLiteral("Formatting Report.  Please Stand By..."));
     const report::Outcome o = document_->print(*preview_printer_, preview_printer_.get(), &progress);
     progress.dialog().close();
@@ -252,7 +238,7 @@ void frm_Preview_Report::Save_As_Pdf() {
     const QString proposed = QDir::home().filePath((document_->title().isEmpty() ? QStringLiteral("Labels") : document_->title()) + QStringLiteral(".pdf"));
     const std::optional<QString> path = forms::prompts().saveFile(QStringLiteral("Save as PDF"), proposed, QStringLiteral("PDF files (*.pdf)"));
     if (!path || path->isEmpty()) return;
-    Wait_Cursor wait;
+    forms::BusyCursor wait;  // the program's wait pointer, on every way out
     QSaveFile out(*path);
     QString error;
     if (!out.open(QIODevice::WriteOnly)) {

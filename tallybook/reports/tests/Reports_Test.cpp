@@ -9,18 +9,16 @@ namespace tb::testing {
 
 void Reports_Test::SetUp() {
     Workspace_Test::SetUp();
-    Use_Report_Functions_In_Engine();
     Common().App_Title = QStringLiteral("Tallybook");
-    report::set_printer_catalog(&printers);
     Set_Current_Printer_Name({});
-    pdf.folder = home.home();
-    previous_factory = Set_Print_Target_Factory(pdf.factory());
 }
 
-void Reports_Test::TearDown() {
-    Set_Print_Target_Factory(previous_factory);
-    report::set_printer_catalog(nullptr);
-    Workspace_Test::TearDown();
+forms::Services Reports_Test::Test_Services() {
+    printers = {QStringLiteral("Office Laser"), QStringLiteral("Zebra GK420")};
+    pdf.folder = home.home();
+    forms::Services services = Workspace_Test::Test_Services();
+    services.printTarget = pdf.factory();
+    return services;
 }
 
 void Reports_Test::Seed_Stock() {

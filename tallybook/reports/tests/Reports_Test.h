@@ -1,8 +1,8 @@
 // A fixture for report and label tests: a workspace with a small stock that
 // shows each case (inactive item, NULL quantity and cost, Min = Qty, counts
 // in other case, of an inactive and of an unknown item, the old marker
-// description, a fractional quantity), a fake printer list and print targets
-// that write PDF files.
+// description, a fractional quantity), two printers in the catalogue and
+// print targets that write PDF files.
 #pragma once
 
 #include <QDir>
@@ -12,18 +12,11 @@
 #include <memory>
 
 #include "report/printer_catalog.h"
-#include "reports/Report_Functions.h"
 #include "reports/frm_Preview_Report.h"
-#include "workspace/Common.h"
-#include "workspace/testing/Workspace_Test.h"
+#include "stock/Common.h"
+#include "stock/testing/Workspace_Test.h"
 
 namespace tb::testing {
-
-class Fake_Printers : public report::Printer_Catalog {
-public:
-    QStringList names{QStringLiteral("Office Laser"), QStringLiteral("Zebra GK420")};
-    QStringList device_names() const override { return names; }
-};
 
 // Print targets that write "<folder>/print-<n>.pdf" and remember the names.
 struct Pdf_Printers {
@@ -37,7 +30,7 @@ struct Pdf_Printers {
         QPdfWriter writer;
     };
 
-    Print_Target_Factory factory() {
+    forms::PrintTargetFactory factory() {
         return [this](const QString& name, const QString&, QString&) -> std::unique_ptr<Print_Target> {
             opened << name;
             files << QDir(folder).filePath(QStringLiteral("print-%1.pdf").arg(files.size() + 1));
@@ -49,7 +42,8 @@ struct Pdf_Printers {
 class Reports_Test : public Workspace_Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    // Two printers in the catalogue, and print targets that write PDFs.
+    forms::Services Test_Services() override;
 
     // Creates the stock database with the fixture rows.
     void Seed_Stock();
@@ -62,9 +56,7 @@ protected:
     // Shows `w` through the fake prompts' modal expectation and waits for its run.
     void Expect_Run(bool preview);
 
-    Fake_Printers printers;
     Pdf_Printers pdf;
-    Print_Target_Factory previous_factory;
 };
 
 // Waits (running events) until the window's run is over.

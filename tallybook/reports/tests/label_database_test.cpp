@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "Reports_Test.h"
+#include "db/Error.h"
 #include "reports/Label_Database.h"
 
 using namespace tb;
@@ -65,9 +66,64 @@ TEST_F(Label_Database, AMissingItemIsReportedAndLeavesNoFile) {
 TEST_F(Label_Database, CancelStopsAHugeRunSilently) {
     Seed_Stock();
     Cancel_After_Yield cancel;
-    EXPECT_EQ(Create_Barcode_Reports(One_Item, u"A100"_qs, 1e12, &cancel), QString());
+    EXPECT_EQ(Create_Barcode_Reports(One_Item, u"A100"_qs, Max_Labels_Per_Run, &cancel), QString());
     EXPECT_EQ(cancel.yields, 1);
     EXPECT_TRUE(Temp_Files().filter(QRegularExpression(QStringLiteral("^\\d{14}"))).isEmpty());
+}
+
+// A typo or a huge Qty must not fill the disk: more labels than one run
+// prints are refused with a box naming the count, before a label is written.
+TEST_F(Label_Database, ARunOfTooManyLabelsIsRefusedBeforeAnythingIsWritten) {
+    Seed_Stock();
+    struct Case {
+        std::int16_t selector;
+        double qty;
+        const char* count;
+    } cases[] = {
+        {One_Item, 1e12, "1000000000000"},
+        {One_Item, Max_Labels_Per_Run + 0.6, "100001"},
+        // 3 + 4 + 3 + 1 labels of the other active items, and B200's.
+        {All_Items_By_Qty, Max_Labels_Per_Run - 10, "100001"},
+    };
+    for (const Case& c : cases) {
+        if (c.selector == All_Items_By_Qty)
+            Master_DB()->prepare("UPDATE Inventory SET Qty = ?1 WHERE Item_Number = 'B200'").bind(1, c.qty).run();
+        prompts.expectMessage({.title = u"Tallybook"_qs,
+                               .text = QStringLiteral("%1 labels were asked for; at most 100000 labels can be printed in one run. "
+                                                      "No labels were printed.")
+                                           .arg(QString::fromUtf8(c.count)),
+                               .icon = forms::Icon::Warning});
+        EXPECT_EQ(Create_Barcode_Reports(c.selector, u"A100"_qs, c.qty), QString()) << c.count;
+        EXPECT_TRUE(Temp_Files().filter(QRegularExpression(QStringLiteral("^\\d{14}"))).isEmpty());
+    }
+    // Up to the limit a run goes ahead (cancelled here after its first yield).
+    Master_DB()->prepare("UPDATE Inventory SET Qty = ?1 WHERE Item_Number = 'B200'").bind(1, double(Max_Labels_Per_Run - 11)).run();
+    Cancel_After_Yield cancel;
+    EXPECT_EQ(Create_Barcode_Reports(All_Items_By_Qty, {}, 0, &cancel), QString());
+    EXPECT_EQ(cancel.yields, 1);
+}
+
+// A posting made while labels are built goes through: the build holds no
+// read lock on the stock file while it yields to the event loop.
+TEST_F(Label_Database, TheStockCanBeWrittenWhileTheBuildYields) {
+    Seed_Stock();
+    struct Post_On_Yield : report::Run_Monitor {
+        int posted = 0;
+        std::string error;
+        void yield() override {
+            try {
+                Master_DB()->exec("UPDATE Inventory SET Qty = Qty + 1 WHERE Item_Number = 'F600'");
+                ++posted;
+            } catch (const db::Error& e) {
+                error = e.description;
+            }
+        }
+    } monitor;
+    const QString path = Create_Barcode_Reports(All_Items_By_Qty, {}, 0, &monitor);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_GE(monitor.posted, 1);
+    EXPECT_EQ(monitor.error, "");
+    QFile::remove(path);
 }
 
 TEST_F(Label_Database, TemplatesAreListedAndFound) {

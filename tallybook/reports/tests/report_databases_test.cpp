@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -6,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "report/document.h"
+#include "report/template.h"
 #include "reports/Report_Databases.h"
 #include "reports/Temp_Database.h"
 
@@ -30,6 +32,20 @@ QString Pdf_Text(const QString& pdf) {
 QString Render(const QString& tpl, const QString& db, const QString& pdf) {
     const report::Outcome o = report::render_pdf(tpl, db, pdf);
     EXPECT_TRUE(o.is_ok()) << o.text.toStdString();
+    return Pdf_Text(pdf);
+}
+
+// Prints a shipped template on a report database into a PDF of the given
+// paper (the templates print on the printer's paper); returns its text.
+QString Render_On(const QString& tpl, const QString& db, const QString& pdf, QPageSize::PageSizeId paper) {
+    auto doc = report::Document::prepare(report::load_template(tpl), db);
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(paper));
+        const report::Outcome o = doc->print(writer, nullptr, nullptr);
+        EXPECT_TRUE(o.is_ok()) << o.text.toStdString();
+    }
     return Pdf_Text(pdf);
 }
 
@@ -117,6 +133,105 @@ TEST_F(Report_Databases, LowInventoryTakesMinAtOrAboveQty) {
     EXPECT_LT(text.indexOf(u"A100"), text.indexOf(u"C300"));  // by vendor
     EXPECT_TRUE(text.contains(u"Items: 2"));
     QFile::remove(path);
+}
+
+// Money of a fractional quantity is the exact price times the stored Qty,
+// rounded once: 1000.00 x 0.33333 prints 333.33, not 1000.00 x 0.3333.
+// And the Low report compares Min with the stored Qty: a Min of 0.3333 is
+// below 0.33333, while a Min equal to the Qty is low.
+TEST_F(Report_Databases, MoneyOfFractionalQuantitiesIsRoundedOnce) {
+    Open_New_Stock_Database().exec(
+        "INSERT INTO Inventory (Item_Number, Description, Qty, Current_Cost, Standard_Price, Min, Active) VALUES"
+        " ('Q1', 'Third', 0.33333, 10000000, 20000000, 3333, 1),"
+        " ('Q2', 'Even', 0.3333, 10000000, 10000000, 3333, 1),"
+        " ('Q3', 'Tie', 0.00005, 10000, 30000, NULL, 1)");
+    Recorder r;
+    const QString full = Create_Full_Inventory_Report(r);
+    ASSERT_FALSE(full.isEmpty());
+    // 0.00005 and 0.00005 x 1.0000 are exactly half a ten-thousandth: to even, 0.
+    EXPECT_EQ(Rows(full, "SELECT Item_Number, Norvik_Qty, Total_Cost FROM Inventory ORDER BY Inventory_ID"),
+              (QStringList{u"Q1|0.3333|333.33"_qs, u"Q2|0.3333|333.3"_qs, u"Q3|0|0"_qs}));
+    // 666.66 + 333.3 + 0.0002 (3 x 0.00005, half a ten-thousandth over: to even).
+    EXPECT_EQ(Rows(full, "SELECT Total_Value FROM Header_Info"), QStringList{u"999.9602"_qs});
+    const QString text = Render(Shipped(u"Full_Inventory.rpt"_qs), full, home.home() + QStringLiteral("fractions.pdf"));
+    EXPECT_TRUE(Has(text, "Q1\\s+Third\\s+0.3333\\s+1,000.00\\s+2,000.00\\s+0.3333\\s+333.33")) << text.toStdString();
+    EXPECT_TRUE(Has(text, "Q2\\s+Even\\s+0.3333\\s+1,000.00\\s+1,000.00\\s+0.3333\\s+333.30"));
+    EXPECT_TRUE(text.contains(u"Total cost value: 666.63"));
+    EXPECT_TRUE(text.contains(u"Total retail value: 999.96"));
+    QFile::remove(full);
+
+    const QString low = Create_Low_Inventory_Report(r);
+    ASSERT_FALSE(low.isEmpty());
+    EXPECT_EQ(Rows(low, "SELECT Item_Number FROM Inventory"), QStringList{u"Q2"_qs});
+    const QString low_text = Render(Shipped(u"Low_Inventory.rpt"_qs), low, home.home() + QStringLiteral("low-fractions.pdf"));
+    EXPECT_TRUE(Has(low_text, "Q2\\s+Even\\s+0.3333\\s+0.3333"));
+    EXPECT_FALSE(low_text.contains(u"Q1"));
+    QFile::remove(low);
+}
+
+// A posting made while a report is built goes through: the builders hold the
+// stock file's read lock for one step at a time, never while the progress
+// report runs the event loop.
+TEST_F(Report_Databases, TheStockCanBeWrittenWhileAReportIsBuilt) {
+    Seed_Stock();
+    struct Post_On_Progress : Progress_Target {
+        int posted = 0;
+        std::string error;
+        void Update_Status(const QString&, std::int32_t, std::int32_t) override {
+            try {
+                Master_DB()->exec("UPDATE Inventory SET Qty = Qty + 1 WHERE Item_Number = 'F600'");
+                ++posted;
+            } catch (const db::Error& e) {
+                error = e.description;
+            }
+        }
+    };
+    for (QString (*build)(Progress_Target&) : {&Create_Full_Inventory_Report, &Create_Low_Inventory_Report, &Create_Comparison_Reports}) {
+        Post_On_Progress progress;
+        const QString path = build(progress);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(progress.error, "");
+        EXPECT_GE(progress.posted, 3);
+        QFile::remove(path);
+    }
+}
+
+// Item numbers are the keys of every report: two numbers that differ at the
+// end must never print alike, and no heading is cut. Scanners send up to 16
+// characters; longer keys print in smaller type rather than elided.
+TEST_F(Report_Databases, ShippedTemplatesPrintWholeItemNumbersAndHeadings) {
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWW");  // 16 of the widest letter
+    Open_New_Stock_Database().exec(
+        "INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Location, Qty, Current_Cost, Standard_Price, Min, Max, Active)"
+        " VALUES ('123456789012345678', 'Bolt', 'V1', 'A1', 1, 10000, 20000, 50000, 90000, 1),"
+        "        ('123456789012345699', 'Nut', 'V1', 'A1', 2, 10000, 20000, 50000, 90000, 1),"
+        "        ('WWWWWWWWWWWWWWWW', 'Washer', 'V1', 'A2', 3, 10000, 20000, 50000, 90000, 1);"
+        "INSERT INTO Compare (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Standard_Price, Current_Cost, Location)"
+        " VALUES (4, 10000, '123456789012345678', 'Bolt', 'V1', 20000, 10000, 'A1'),"
+        "        (1, 0, '987654321098765432', 'Stray', 'V1', 20000, 10000, 'A1'),"
+        "        (5, 30000, 'WWWWWWWWWWWWWWWW', 'Washer', 'V1', 20000, 10000, 'A2');");
+    Recorder r;
+    const QString full = Create_Full_Inventory_Report(r), low = Create_Low_Inventory_Report(r), cmp = Create_Comparison_Reports(r);
+    ASSERT_FALSE(full.isEmpty() || low.isEmpty() || cmp.isEmpty());
+    struct Case {
+        const char* tpl;
+        QString db;
+        QStringList shown;
+    } cases[] = {
+        {"Full_Inventory.rpt", full, {u"123456789012345678"_qs, u"123456789012345699"_qs, wide, u"Item Number"_qs, u"Total Cost"_qs}},
+        {"Low_Inventory.rpt", low, {u"123456789012345678"_qs, u"123456789012345699"_qs, wide, u"Reorder"_qs}},
+        {"Comparison.rpt", cmp, {u"123456789012345678"_qs, wide, u"Counted"_qs, u"On Hand"_qs, u"Value"_qs}},
+        {"NotInInventory.rpt", cmp, {u"987654321098765432"_qs, u"Counted"_qs}},
+        {"NotScanned.rpt", cmp, {u"123456789012345699"_qs, u"On Hand"_qs}},
+    };
+    for (QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
+        for (const Case& c : cases) {
+            const QString text = Render_On(Shipped(QString::fromUtf8(c.tpl)), c.db, home.home() + QStringLiteral("keys.pdf"), paper);
+            for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << c.tpl << " " << paper << ": " << s.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << c.tpl << " " << paper << ": something is cut\n" << text.toStdString();
+        }
+    }
+    for (const QString& f : {full, low, cmp}) QFile::remove(f);
 }
 
 TEST_F(Report_Databases, ComparisonSplitsCountedAndUncounted) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 
@@ -144,11 +145,33 @@ TEST_F(Runner, PreviewSavesAPdf) {
     prompts.expectModal<frm_Preview_Report>([](frm_Preview_Report& w) {
         Wait_For_Run(w);
         w.Save_Pdf->trigger();
+        w.Save_Pdf->trigger();  // the same file again
         w.Exit->trigger();
     });
-    prompts.expectSaveFile(u"Save as PDF"_qs, out);
+    prompts.expectSaveFile(u"Save as PDF"_qs, out).expectSaveFile(u"Save as PDF"_qs, out);
     Run(db, true, Shipped(u"Full_Inventory.rpt"_qs), u"Office Laser"_qs);
     EXPECT_EQ(Current_Printer_Name(), u"Office Laser");
     EXPECT_TRUE(Pdf_Text(out).contains(u"Total retail value: 37.50"));
+    // The second save replaced the first PDF only after the dialog asked.
+    std::vector<bool> asked;
+    for (const forms::testing::SeenPrompt& p : prompts.seen())
+        if (p.kind == forms::testing::SeenPrompt::Kind::SaveFile) asked.push_back(p.replaceQuestion);
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    QFile::remove(db);
+}
+
+// An exception leaving a tool of the preview is reported under the tool's
+// handler, and the window goes on.
+TEST_F(Runner, PreviewToolsReportTheirErrors) {
+    const QString db = Full_Report();
+    prompts.expectModal<frm_Preview_Report>([](frm_Preview_Report& w) {
+        Wait_For_Run(w);
+        w.Print_Report->trigger();
+        EXPECT_TRUE(w.isVisible());
+        w.Exit->trigger();
+    });
+    prompts.expectModal<QPrintDialog>([](QPrintDialog&) { throw std::runtime_error("the print dialog failed"); });
+    Expect_Log_Error(u"the print dialog failed"_qs, u"Print_From_Preview"_qs);
+    Run(db, true, Shipped(u"Full_Inventory.rpt"_qs), u"Office Laser"_qs);
     QFile::remove(db);
 }

@@ -53,6 +53,15 @@ class DeskDbfPeers : public testing::Test {
       ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: run scripts/deps.sh";
     }
   }
+  // Runs a Perl script with the path of the table it writes; false (with
+  // the script's output as a failure) when it fails.
+  bool RunPerl(const std::string& script, const std::string& table) {
+    WriteFile(dir / "make.pl", script);
+    int status = 0;
+    std::string out = kittest::Run("perl " + (dir / "make.pl") + " " + table + " 2>&1", &status);
+    if (status != 0) ADD_FAILURE() << out;
+    return status == 0;
+  }
   TempDir dir;
   KitRecordingSink sink;
 };
@@ -122,10 +131,7 @@ TEST_F(DeskDbfPeers, ReadsTablesWrittenByXBase) {
       "$t->set_record(2, 'C', undef, undef, undef, undef, 'x' x 700);\n"
       "$t->delete_record(1);\n"
       "$t->close;\n";
-  WriteFile(dir / "make.pl", script);
-  int status = 0;
-  std::string out = kittest::Run("perl " + (dir / "make.pl") + " " + (dir / "perl.dbf") + " 2>&1", &status);
-  ASSERT_EQ(status, 0) << out;
+  ASSERT_TRUE(RunPerl(script, dir / "perl.dbf"));
 
   CDeskDBF r;
   ASSERT_TRUE(r.OpenForRead(dir / "perl.dbf"));
@@ -154,6 +160,29 @@ TEST_F(DeskDbfPeers, ReadsTablesWrittenByXBase) {
   EXPECT_EQ(row[4].GetKind(), kCellNull);
   EXPECT_EQ(TextOf(row[5]), std::string(700, 'x'));
   EXPECT_EQ(sink.Count(), 0u);
+}
+
+// Perl's XBase writes memos longer than the 64511 bytes a memo may hold
+// here: the cell keeps the first 64511 bytes, with no error box.
+TEST_F(DeskDbfPeers, ALongMemoOfXBaseReadsAsItsFirstBytes) {
+  std::string script =
+      "use XBase;\n"
+      "my $t = XBase->create(name => $ARGV[0], field_names => ['ITEM','NOTE'], field_types => ['C','M'],\n"
+      "  field_lengths => [10,10], field_decimals => [0,0]) or die XBase->errstr;\n"
+      "$t->set_record(0, 'A', join('', map { chr(97 + $_ % 26) } 0 .. 69999));\n"
+      "$t->set_record(1, 'B', 'short');\n"
+      "$t->close;\n";
+  ASSERT_TRUE(RunPerl(script, dir / "long.dbf"));
+  std::string expect;
+  for (uint32_t i = 0; i < CDeskDBF::kMaxMemo; ++i) expect += static_cast<char>('a' + i % 26);
+
+  CDeskDBF r;
+  ASSERT_TRUE(r.OpenForRead(dir / "long.dbf"));
+  ASSERT_EQ(r.MoveFirst(), kMoveDone);
+  EXPECT_EQ(TextOf(r.ReadRecord()[1]), expect);
+  ASSERT_EQ(r.MoveNext(), kMoveDone);
+  EXPECT_EQ(TextOf(r.ReadRecord()[1]), "short");
+  EXPECT_EQ(sink.Count(), 0u) << sink.LastText();
 }
 
 TEST_F(DeskDbfPeers, ReadsTablesWrittenByGdal) {

@@ -70,6 +70,24 @@ struct RawDbf {
   }
 };
 
+// The head of a dBase IV memo entry: FF FF 08 00, then the entry's length
+// (data + 8) little-endian.
+std::string MemoHead(uint32_t total) {
+  std::string h("\xFF\xFF\x08\x00", 4);
+  for (int i = 0; i < 4; ++i) h += static_cast<char>(total >> (8 * i));
+  return h;
+}
+
+// A table of memo block numbers (10-character fields) in the given version,
+// one record per block text, each after a deletion byte.
+std::string MemoTable(uint8_t version, std::vector<RawDbf::Field> fields, const std::vector<std::string>& records) {
+  RawDbf raw;
+  raw.version = version;
+  raw.fields = std::move(fields);
+  for (const std::string& r : records) raw.records.push_back(" " + r);
+  return raw.Bytes();
+}
+
 class DeskDbf : public testing::Test {
  protected:
   TempDir dir;
@@ -575,23 +593,17 @@ TEST_F(DeskDbf, RefusesBadAndTruncatedFiles) {
 
 TEST_F(DeskDbf, MemoErrorsGiveNullCellsAndOneBox) {
   auto table = [&](const std::string& name, uint8_t version, const std::vector<std::string>& blocks) {
-    RawDbf raw;
-    raw.version = version;
-    raw.fields = {{"MEMO", 'M', 10, 0}, {"N", 'N', 2, 0}};
-    for (size_t i = 0; i < blocks.size(); ++i) raw.records.push_back(" " + blocks[i] + " " + std::to_string(i));
-    WriteFile(dir / (name + ".dbf"), raw.Bytes());
-  };
-  auto memoHead = [](uint32_t total) {
-    std::string h("\xFF\xFF\x08\x00", 4);
-    for (int i = 0; i < 4; ++i) h += static_cast<char>(total >> (8 * i));
-    return h;
+    std::vector<std::string> records;
+    for (size_t i = 0; i < blocks.size(); ++i) records.push_back(blocks[i] + " " + std::to_string(i));
+    WriteFile(dir / (name + ".dbf"), MemoTable(version, {{"MEMO", 'M', 10, 0}, {"N", 'N', 2, 0}}, records));
   };
   std::string header(512, '\0');
   header[20] = 0;  // block size 0 means 512
   // dBase IV memo file named in upper case; block 1 good, 2 with a head below 8,
-  // 3 too long, 4 past the end.
-  std::string dbt = header + memoHead(13) + "hello" + std::string(512 - 13, '\0') + memoHead(7) +
-                    std::string(504, '\0') + memoHead(64520) + std::string(504, '\0');
+  // 3 declared longer than the file (what it holds is NUL: a null cell), 4 past
+  // the end.
+  std::string dbt = header + MemoHead(13) + "hello" + std::string(512 - 13, '\0') + MemoHead(7) +
+                    std::string(504, '\0') + MemoHead(64520) + std::string(504, '\0');
   WriteFile(dir / "MEMO4.DBT", dbt);
   table("MEMO4", 0x8B, {"         1", "         2", "         3", "         9", "         1"});
   CDeskDBF r;
@@ -632,6 +644,45 @@ TEST_F(DeskDbf, MemoErrorsGiveNullCellsAndOneBox) {
   rn.MoveFirst();
   EXPECT_EQ(rn.ReadRecord()[0].GetKind(), kCellNull);
   EXPECT_EQ(sink.Count(), 1u);
+}
+
+// Memos of other programs longer than the format's 64511 bytes read as their
+// first 64511 bytes; a declared length past the end of the memo file reads
+// what the file holds.
+TEST_F(DeskDbf, LongAndShortForeignMemosReadAsMuchAsFits) {
+  auto table = [&](const std::string& name, uint8_t version, const std::vector<std::string>& blocks) {
+    WriteFile(dir / (name + ".dbf"), MemoTable(version, {{"MEMO", 'M', 10, 0}}, blocks));
+  };
+  std::string text(70000, 'a');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  const std::string first = text.substr(0, CDeskDBF::kMaxMemo);
+
+  // dBase IV: block 1 holds all 70000 bytes; the last block declares 1000
+  // bytes of which the file holds 300.
+  std::string dbt4 = std::string(512, '\0') + MemoHead(70000 + 8) + text;
+  dbt4.resize((dbt4.size() + 511) / 512 * 512, '\0');
+  const uint32_t last = static_cast<uint32_t>(dbt4.size() / 512);
+  dbt4 += MemoHead(1000 + 8) + text.substr(0, 300);
+  WriteFile(dir / "long4.dbt", dbt4);
+  table("long4", 0x8B, {"         1", std::string(10 - std::to_string(last).size(), ' ') + std::to_string(last)});
+  // dBase III: 70000 bytes without the 1A 1A end mark.
+  WriteFile(dir / "long3.dbt", std::string(512, '\0') + text);
+  table("long3", 0x83, {"         1"});
+
+  struct Case {
+    const char* table;
+    std::vector<std::string> memos;
+  } cases[] = {{"long4", {first, text.substr(0, 300)}}, {"long3", {first}}};
+  for (const Case& c : cases) {
+    CDeskDBF r;
+    ASSERT_TRUE(r.OpenForRead(dir / (std::string(c.table) + ".dbf"))) << c.table;
+    ASSERT_EQ(r.MoveFirst(), kMoveDone);
+    for (const std::string& memo : c.memos) {
+      EXPECT_EQ(TextOf(r.ReadRecord()[0]), memo) << c.table;
+      r.MoveNext();
+    }
+  }
+  EXPECT_EQ(sink.Count(), 0u) << sink.LastText();
 }
 
 TEST_F(DeskDbf, OpenForReadChangesNothing) {

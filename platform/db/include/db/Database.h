@@ -24,8 +24,9 @@ class PendingFile;
 // Database throws Error("No database is open.").
 //
 // Every connection: extended result codes, a 2 s busy timeout, the rollback
-// journal (never WAL), synchronous FULL, and the Jet-like like() function
-// (see db/Like.h) in place of SQLite's LIKE.
+// journal (never WAL), synchronous FULL, double-quoted names never read as
+// texts ("VENDOR" naming no column is an error, not the text VENDOR), and
+// the Jet-like like() function (see db/Like.h) in place of SQLite's LIKE.
 class Database {
 public:
     Database() = default;

@@ -1,13 +1,13 @@
 #pragma once
 // The desktop services Tallybook uses besides its windows: the event loop,
-// the pointer, the printers and the desktop's program for a file.
+// its timers and the pointer.
 
-#include <QString>
-#include <QStringList>
 
 namespace forms {
 
-// One implementation is current for the whole process (see desktop());
+class Timer;
+
+// One implementation is in force for the whole process (see desktop());
 // QtDesktop is the real one, forms::testing::FakeDesktop records calls.
 class Desktop {
 public:
@@ -18,40 +18,56 @@ public:
     // stay queued: for loops that must not take user input while they run.
     virtual void yield(bool userInput) = 0;
 
-    // The pointer for the whole program: busy (the wait cursor) or normal.
-    // Busy while already busy stays busy (no stacking); normal removes every
-    // override cursor. Does not yield.
+    // The program's one wait pointer: busy (the wait cursor) or normal.
+    // Busy while already busy stays busy (no stacking); normal takes away
+    // the wait pointer this desktop put up and nothing else. Does not yield.
     virtual void setBusyCursor(bool busy) = 0;
+    virtual bool isBusyCursor() const = 0;
 
-    // The names of the installed printers; empty without a print server,
-    // which is no error.
-    virtual QStringList printerNames() = 0;
+    // Runs `timer` out after `ms` (then calls timer.expire()); arming an
+    // armed timer starts its interval again. disarmTimer cancels. Timers
+    // call these themselves (Timer::start, Timer::stop).
+    virtual void armTimer(Timer& timer, int ms) = 0;
+    virtual void disarmTimer(Timer& timer) = 0;
 
-    // Opens the file with the desktop's program for its type. False when no
-    // program takes it.
-    virtual bool openWithDesktop(const QString& path) = 0;
+protected:
+    // For a desktop that goes while timers still run on it: they stop.
+    static void forget(Timer& timer);
 };
 
 class QtDesktop final : public Desktop {
 public:
-    void yield(bool userInput) override;                 // processEvents
-    void setBusyCursor(bool busy) override;              // override cursor
-    QStringList printerNames() override;                 // QPrinterInfo
-    bool openWithDesktop(const QString& path) override;  // QDesktopServices
+    void yield(bool userInput) override;     // processEvents
+    void setBusyCursor(bool busy) override;  // one override cursor of its own
+    bool isBusyCursor() const override { return busy_; }
+    void armTimer(Timer& timer, int ms) override;   // a QTimer of the event loop
+    void disarmTimer(Timer& timer) override;
+
+private:
+    bool busy_ = false;
 };
 
-// The current implementation: the one given to setDesktop, else a process-
-// wide QtDesktop.
+// The desktop of the services bundle in force (see Services.h): a test's
+// fake, else a process-wide QtDesktop.
 Desktop& desktop();
-
-// Makes `d` current (nullptr: back to QtDesktop) and returns the one that
-// was current before. The caller keeps ownership.
-Desktop* setDesktop(Desktop* d);
 
 // Shorthands for the current desktop.
 inline void yield() { desktop().yield(true); }
 inline void yieldWithoutInput() { desktop().yield(false); }
-inline QStringList printerCatalog() { return desktop().printerNames(); }
-inline bool shellOpen(const QString& path) { return desktop().openWithDesktop(path); }
+
+// The wait pointer for a scope: busy from construction, and at the end back
+// to what it was before (a pointer made busy elsewhere stays busy).
+class BusyCursor {
+public:
+    BusyCursor() : wasBusy_(desktop().isBusyCursor()) { desktop().setBusyCursor(true); }
+    ~BusyCursor() {
+        if (!wasBusy_) desktop().setBusyCursor(false);
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool wasBusy_;
+};
 
 }  // namespace forms

@@ -13,6 +13,11 @@ enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 enum class Icon { None, Information, Warning, Critical };
 
+// Who asks before a file-save dialog's choice replaces an existing file:
+// the dialog itself (Qt's own question), or the caller, which asks its own
+// question afterwards (so the user never answers twice).
+enum class ReplaceQuestion { Dialog, Caller };
+
 // The button names, for messages and test output ("Ok", "YesNo", ...).
 const char* name(Buttons b);
 const char* name(Answer a);
@@ -41,10 +46,13 @@ public:
     virtual std::optional<QString> openFile(const QString& title, const QString& folder,
                                             const QString& filter) = 0;
 
-    // A file-save dialog proposing `proposedPath`; asks before replacing an
-    // existing file only when the caller does so itself. nullopt: cancelled.
+    // A file-save dialog proposing `proposedPath`. With ReplaceQuestion::
+    // Dialog, choosing an existing file asks whether to replace it (No goes
+    // back to the dialog); with Caller the dialog does not ask. nullopt:
+    // cancelled.
     virtual std::optional<QString> saveFile(const QString& title, const QString& proposedPath,
-                                            const QString& filter) = 0;
+                                            const QString& filter,
+                                            ReplaceQuestion replace = ReplaceQuestion::Dialog) = 0;
 
     // Shows `dialog` modally and returns its result (QDialog::Accepted,
     // QDialog::Rejected or what done() was given).
@@ -62,18 +70,13 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& proposedPath,
-                                    const QString& filter) override;
+                                    const QString& filter, ReplaceQuestion replace) override;
     int runModal(QDialog& dialog) override;
 };
 
-// The current implementation: the one given to setPrompts, else a process-
-// wide QtPrompts.
+// The prompts of the services bundle in force (see Services.h): a test's
+// fake, else a process-wide QtPrompts.
 Prompts& prompts();
-
-// Makes `p` current (nullptr: back to QtPrompts) and returns the one that
-// was current before. The caller keeps ownership of `p`, which must outlive
-// its time as current.
-Prompts* setPrompts(Prompts* p);
 
 // Shorthands for prompts().message(...) and prompts().runModal(...).
 inline Answer message(const QString& text, const QString& title, Buttons buttons,

@@ -2,11 +2,36 @@
 
 #include <QCoreApplication>
 
+#include "forms/Timer.h"
+
 namespace forms::testing {
 
-FakeDesktop::FakeDesktop() : previous_(setDesktop(this)) {}
+FakeDesktop::~FakeDesktop() {
+    for (auto& [timer, deadline] : deadlines_) forget(*timer);
+}
 
-FakeDesktop::~FakeDesktop() { setDesktop(previous_); }
+void FakeDesktop::armTimer(Timer& timer, int ms) { deadlines_[&timer] = {now_ + ms, armings_++}; }
+
+void FakeDesktop::disarmTimer(Timer& timer) { deadlines_.erase(&timer); }
+
+void FakeDesktop::advance(std::int64_t ms) {
+    const std::int64_t until = now_ + ms;
+    for (;;) {
+        Timer* next = nullptr;
+        std::pair<std::int64_t, std::uint64_t> first{until + 1, 0};
+        for (const auto& [timer, deadline] : deadlines_) {
+            if (deadline < first) {
+                first = deadline;
+                next = timer;
+            }
+        }
+        if (!next) break;
+        now_ = first.first;
+        deadlines_.erase(next);
+        next->expire();   // may arm it (repeating) or others again
+    }
+    now_ = until;
+}
 
 void FakeDesktop::yield(bool userInput) {
     ++yields;
@@ -21,11 +46,6 @@ void FakeDesktop::yield(bool userInput) {
 void FakeDesktop::setBusyCursor(bool b) {
     busy = b;
     cursorChanges.push_back(b);
-}
-
-bool FakeDesktop::openWithDesktop(const QString& path) {
-    opened << path;
-    return openSucceeds;
 }
 
 }  // namespace forms::testing

@@ -1,5 +1,7 @@
 #include "forms/testing/FakePrompts.h"
 
+#include <QFileInfo>
+
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -56,12 +58,9 @@ std::string describe(const SeenPrompt& p) {
 
 }  // namespace
 
-FakePrompts::FakePrompts() : previous_(setPrompts(this)) {}
+FakePrompts::FakePrompts() = default;
 
-FakePrompts::~FakePrompts() {
-    verify();
-    setPrompts(previous_);
-}
+FakePrompts::~FakePrompts() { verify(); }
 
 void FakePrompts::verify() {
     for (const Expected& e : queue_) {
@@ -181,8 +180,12 @@ std::optional<QString> FakePrompts::openFile(const QString& title, const QString
     return fileDialog(Kind::OpenFile, title, folder);
 }
 
-std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath, const QString&) {
-    return fileDialog(Kind::SaveFile, title, proposedPath);
+std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath, const QString&,
+                                             ReplaceQuestion replace) {
+    std::optional<QString> reply = fileDialog(Kind::SaveFile, title, proposedPath);
+    // The real dialog asks before an existing file is replaced.
+    if (reply && replace == ReplaceQuestion::Dialog && QFileInfo::exists(*reply)) seen_.back().replaceQuestion = true;
+    return reply;
 }
 
 int FakePrompts::runModal(QDialog& dialog) {

@@ -1,24 +1,11 @@
-// The system's printers as the program sees them, and the program's current
-// printer. Tests replace the catalogue with a fake.
+// Finding a printer by name, and the program's current printer. The
+// catalogue of installed printers is the forms seam's (forms/Printers.h).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 namespace report {
-
-class Printer_Catalog {
-public:
-    virtual ~Printer_Catalog() = default;
-    // Device names in the system's order.
-    virtual QStringList device_names() const = 0;
-};
-
-// The catalogue in use: the system's (QPrinterInfo) unless replaced.
-const Printer_Catalog& printer_catalog();
-// Replaces the catalogue (nullptr restores the system's); the caller keeps
-// ownership and must outlive its use.
-void set_printer_catalog(const Printer_Catalog* catalog);
 
 // Index of the first device name equal to `name` (case counts), or -1.
 int find_printer(const QStringList& names, const QString& name);

@@ -60,6 +60,7 @@ struct Column_Def {
     Align align = Align::Left;
     Format format;
     enum class Total { None, Sum, Count } total = Total::None;
+    bool shrink = false;  // a cell too wide for the column: smaller type (else elided)
     int line = 0;
 };
 

@@ -27,9 +27,9 @@ void Print_Barcodes_1(const QString& item, double quantity, Label_Mode mode);
 // do nothing.
 void Prompt_Barcode_Quantity(const QString& item, std::optional<double> current_qty);
 
-// The number in an answer: blanks trimmed, optional sign, digits with at most
-// one ".", optional exponent; "inf", "nan" and out-of-range values are not
-// numbers. nullopt for anything else.
+// The number in an answer, read by db::parseDouble (blanks around it
+// ignored, optional sign, digits with at most one ".", optional exponent); a
+// number too large for a double is not a number. nullopt for anything else.
 std::optional<double> Parse_Label_Quantity(const QString& answer);
 
 }  // namespace tb

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "forms/Printers.h"
 #include "report/document.h"
 
 class QAction;
@@ -21,21 +22,11 @@ class QToolBar;
 
 namespace tb {
 
-// Where print mode sends its pages: the printer, or a stand-in in tests.
-class Print_Target {
-public:
-    virtual ~Print_Target() = default;
-    virtual QPagedPaintDevice& device() = 0;
-    virtual QPrinter* printer() { return nullptr; }  // aborted on Cancel
-};
-
-// Opens the device `name` for a job called `job`; nullptr with `error` set
-// when it cannot ("The printer \"<name>\" could not be opened.").
-using Print_Target_Factory = std::function<std::unique_ptr<Print_Target>(const QString& name, const QString& job, QString& error)>;
-
-// Replaces how print targets are opened (an empty function: the real
-// QPrinter). Returns the factory that was in place.
-Print_Target_Factory Set_Print_Target_Factory(Print_Target_Factory factory);
+// Where print mode sends its pages: the services bundle's print target
+// (a stand-in in tests), else the printer of that name; a printer that
+// cannot be opened fails the run with "The printer \"<name>\" could not be
+// opened.".
+using Print_Target = forms::PrintTarget;
 
 class frm_Preview_Report : public QDialog {
     Q_OBJECT

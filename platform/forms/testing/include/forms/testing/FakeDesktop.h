@@ -1,10 +1,11 @@
 #pragma once
-// A recording stand-in for the desktop services (yield, pointer, printers,
-// opening files), so tests never start viewers or depend on a print server.
+// A recording stand-in for the desktop services (yield, pointer), so tests
+// see what the program asked of the event loop, and a fake clock for the
+// windows' timers, so tests move time on instead of waiting.
 
-#include <QString>
-#include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "forms/Desktop.h"
@@ -13,19 +14,26 @@ namespace forms::testing {
 
 class FakeDesktop final : public Desktop {
 public:
-    FakeDesktop();   // makes itself current
-    ~FakeDesktop();  // restores the previous one
+    FakeDesktop() = default;
+    ~FakeDesktop() override;   // timers still armed on it stop
     FakeDesktop(const FakeDesktop&) = delete;
     FakeDesktop& operator=(const FakeDesktop&) = delete;
 
     void yield(bool userInput) override;
     void setBusyCursor(bool busy) override;
-    QStringList printerNames() override { return printers; }
-    bool openWithDesktop(const QString& path) override;
+    bool isBusyCursor() const override { return busy; }
+    void armTimer(Timer& timer, int ms) override;
+    void disarmTimer(Timer& timer) override;
+
+    // --- the fake clock ---
+    // Moves the clock on by `ms`, running out every timer due meanwhile in
+    // the order of its deadline (also those its handlers start), each at its
+    // own time. Qt's events are not processed.
+    void advance(std::int64_t ms);
+    // Milliseconds since the fake desktop was made.
+    std::int64_t elapsed() const { return now_; }
 
     // --- script ---
-    QStringList printers;              // what printerNames() returns
-    bool openSucceeds = true;          // what openWithDesktop() returns
     std::function<void()> onYield;     // runs at every yield (e.g. press Abort on the 3rd)
     bool processEvents = false;        // also run Qt's event loop once per yield
 
@@ -34,10 +42,11 @@ public:
     int yieldsWithoutInput = 0;        // those that excluded user input
     bool busy = false;                 // the pointer now
     std::vector<bool> cursorChanges;   // true = busy, false = normal, in order
-    QStringList opened;                // paths given to openWithDesktop
 
 private:
-    Desktop* previous_ = nullptr;
+    std::int64_t now_ = 0;
+    std::uint64_t armings_ = 0;   // ties of one deadline run in the order they were armed
+    std::map<Timer*, std::pair<std::int64_t, std::uint64_t>> deadlines_;
 };
 
 }  // namespace forms::testing

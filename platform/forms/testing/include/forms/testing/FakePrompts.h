@@ -1,7 +1,8 @@
 #pragma once
 // A scripted stand-in for every prompt of the program, for GoogleTest tests.
 //
-//     forms::testing::FakePrompts prompts;            // current from now on
+//     forms::testing::FakePrompts prompts;
+//     forms::ServicesGuard services({.prompts = &prompts});
 //     prompts.expectMessage({.title = "Add New Item", .text = "...",
 //                            .buttons = forms::Buttons::YesNo,
 //                            .defaultButton = forms::Answer::Yes,
@@ -57,12 +58,16 @@ struct SeenPrompt {
     Buttons buttons = Buttons::Ok;
     Answer defaultButton = Answer::Ok;
     Icon icon = Icon::None;
+    // A save-file dialog whose answer names an existing file while the dialog
+    // asks before replacing (ReplaceQuestion::Dialog): the user was asked,
+    // and agreed.
+    bool replaceQuestion = false;
 };
 
 class FakePrompts final : public Prompts {
 public:
-    FakePrompts();   // makes itself current
-    ~FakePrompts();  // restores the previous one; fails on leftovers
+    FakePrompts();
+    ~FakePrompts();  // fails the test on leftovers
     FakePrompts(const FakePrompts&) = delete;
     FakePrompts& operator=(const FakePrompts&) = delete;
 
@@ -102,7 +107,7 @@ public:
     std::optional<QString> openFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& proposedPath,
-                                    const QString& filter) override;
+                                    const QString& filter, ReplaceQuestion replace) override;
     int runModal(QDialog& dialog) override;
 
 private:
@@ -126,7 +131,6 @@ private:
 
     std::deque<Expected> queue_;
     std::vector<SeenPrompt> seen_;
-    Prompts* previous_ = nullptr;
 };
 
 // Text with CR, LF and TAB made visible, for failure messages.

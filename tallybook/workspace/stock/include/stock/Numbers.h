@@ -1,0 +1,27 @@
+#pragma once
+// Numbers in text, read without the desktop's locale: the workspace's names
+// for the readers of the database layer (db/NumberText.h), so that every
+// number is read one way.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tb {
+
+// True for a text of zero length or of blanks (spaces) only.
+bool Is_Blank(std::string_view text);
+
+// A number of the shape [blanks][+|-]digits[.digits][(e|E)[+|-]digits][blanks]
+// ('.' is the only separator; ".5" and "5." are numbers too), the shape the
+// currency reader accepts. nullopt for text of any other shape (also blank
+// text); a number beyond the range of double gives +-infinity, a non-zero
+// number too small for one gives 0.
+std::optional<double> Number_From_Text(std::string_view text);
+
+// A whole number: [blanks][+|-]digits[blanks] within [min, max]; nullopt
+// otherwise.
+std::optional<std::int64_t> Whole_Number_From_Text(const QString& text, std::int64_t min, std::int64_t max);
+
+}  // namespace tb
