@@ -10,7 +10,7 @@ uint32_t TableDbCreator(const PdaApplication& app, uint32_t appCreator) {
 
 namespace {
 
-void WriteSchema(const PdaTable& t, InstallerBoundedWriter& w) {
+void WriteSchema(const PdaTable& t, BoundedWriter& w) {
   w.u32be(t.h0);
   w.u16be(t.h4);
   w.u32be(t.h6);
@@ -27,7 +27,7 @@ void WriteSchema(const PdaTable& t, InstallerBoundedWriter& w) {
   }
 }
 
-void WriteStringTable(const std::vector<std::string>& strings, InstallerBoundedWriter& w) {
+void WriteStringTable(const std::vector<std::string>& strings, BoundedWriter& w) {
   const size_t table = w.size();
   w.zeros(4 * strings.size());
   for (size_t i = 0; i < strings.size(); ++i) {
@@ -42,7 +42,7 @@ void WriteStringTable(const std::vector<std::string>& strings, InstallerBoundedW
 }  // namespace
 
 bool BuildFormsAppInfo(const PdaApplication& app, const std::vector<std::string>& tableDbNames,
-                       InstallerBoundedWriter& w) {
+                       BoundedWriter& w) {
   if (tableDbNames.size() != app.tables.size()) return false;
   w.clear();
   w.u32be(kPdaSignature);

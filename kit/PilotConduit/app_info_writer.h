@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer_bounded_writer.h"
+#include "bounded_writer.h"
 #include "pda_model.h"
 
 namespace lodeconduit {
@@ -27,6 +27,6 @@ uint32_t TableDbCreator(const PdaApplication& app, uint32_t appCreator);
 // 32 bytes are copied). Returns false when the block passes w's capacity
 // (or a name is missing); what w holds then is of no use.
 bool BuildFormsAppInfo(const PdaApplication& app, const std::vector<std::string>& tableDbNames,
-                       InstallerBoundedWriter& w);
+                       BoundedWriter& w);
 
 }  // namespace lodeconduit

@@ -7,9 +7,9 @@ size_t ScriptBlockSize(const PdaScript& script) {
   return (8 + script.code.size() + 1) & ~size_t{1};
 }
 
-void WriteScriptBlock(const PdaScript& script, InstallerBoundedWriter& w) {
+void WriteScriptBlock(const PdaScript& script, BoundedWriter& w) {
   if (script.code.empty()) return;
-  InstallerBoundedWriter s = w.sub();
+  BoundedWriter s = w.sub();
   s.u16be(8);
   s.u16be(script.a);
   s.u16be(script.b);
@@ -20,8 +20,8 @@ void WriteScriptBlock(const PdaScript& script, InstallerBoundedWriter& w) {
   w.commit(s);
 }
 
-void WriteScriptTable(const PdaScriptTable& table, InstallerBoundedWriter& w) {
-  InstallerBoundedWriter t = w.sub();
+void WriteScriptTable(const PdaScriptTable& table, BoundedWriter& w) {
+  BoundedWriter t = w.sub();
   t.u16be(static_cast<uint16_t>(table.size()));
   t.zeros(2 * table.size());
   for (size_t i = 0; i < table.size(); ++i) {
@@ -32,8 +32,8 @@ void WriteScriptTable(const PdaScriptTable& table, InstallerBoundedWriter& w) {
   w.commit(t);
 }
 
-void WriteActionBlock(const PdaAction& action, InstallerBoundedWriter& w) {
-  InstallerBoundedWriter b = w.sub();
+void WriteActionBlock(const PdaAction& action, BoundedWriter& w) {
+  BoundedWriter b = w.sub();
   b.u16be(action.a);
   b.u16be(action.b);
   b.u16be(action.c);

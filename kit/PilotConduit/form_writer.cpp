@@ -13,13 +13,13 @@ constexpr uint32_t kControlTag = 0x4354524C;   // 'CTRL'
 constexpr uint32_t kLinkTag = 0x4C46524C;      // 'LFRL'
 
 // Zero bytes up to offset at (from the entry's start).
-void ZerosTo(InstallerBoundedWriter& e, size_t at) {
+void ZerosTo(BoundedWriter& e, size_t at) {
   if (e.size() < at) e.zeros(at - e.size());
 }
 
 // An action block at offset 36 + o, o being the data's offset rounded down
 // to even (it always lands just past the data before it).
-void ActionAt(const PdaAction& action, size_t o, size_t oField, InstallerBoundedWriter& e) {
+void ActionAt(const PdaAction& action, size_t o, size_t oField, BoundedWriter& e) {
   e.patch16(oField, static_cast<uint16_t>(o));
   ZerosTo(e, kControlHeadSize + o);
   WriteActionBlock(action, e);
@@ -35,8 +35,8 @@ std::string BitmapLinkText(std::string_view resourceDbName, uint16_t bitmapId) {
   return text;
 }
 
-size_t WriteControl(const PdaControl& c, uint32_t version, std::string_view resourceDbName, InstallerBoundedWriter& w) {
-  InstallerBoundedWriter e = w.sub();
+size_t WriteControl(const PdaControl& c, uint32_t version, std::string_view resourceDbName, BoundedWriter& w) {
+  BoundedWriter e = w.sub();
   const std::array<uint16_t, 8>& v = c.words;
   e.u32be(kControlTag);
   e.u16be(kControlHeadSize);
@@ -135,7 +135,7 @@ size_t WriteControl(const PdaControl& c, uint32_t version, std::string_view reso
   return e.size();
 }
 
-bool WriteFormRecords(const PdaForm& f, uint32_t version, std::string_view resourceDbName, InstallerBoundedWriter& buf,
+bool WriteFormRecords(const PdaForm& f, uint32_t version, std::string_view resourceDbName, BoundedWriter& buf,
                       const RecordSinkFn& writeRecord, std::vector<QueuedBitmap>& bitmaps) {
   buf.clear();
   buf.u32be(kFormTag);

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "installer_bounded_writer.h"
+#include "bounded_writer.h"
 #include "pda_model.h"
 
 namespace lodeconduit {
@@ -38,18 +38,18 @@ std::string BitmapLinkText(std::string_view resourceDbName, uint16_t bitmapId);
 // version. Returns the entry's size, or 0 when it does not fit (w then
 // holds what it held before). A type outside 2..17 is never in a parsed
 // model.
-size_t WriteControl(const PdaControl& c, uint32_t version, std::string_view resourceDbName, InstallerBoundedWriter& w);
+size_t WriteControl(const PdaControl& c, uint32_t version, std::string_view resourceDbName, BoundedWriter& w);
 
 // Writes one handheld record: the bytes of w from its start; false when the
 // write failed.
-using RecordSinkFn = std::function<bool(const InstallerBoundedWriter& record)>;
+using RecordSinkFn = std::function<bool(const BoundedWriter& record)>;
 
 // Builds the records of form f in buf (cleared before each record) and hands
 // each to writeRecord. Every bitmap control, once placed, is appended to
 // bitmaps. Returns false (the caller shows 1100) when the head and script
 // table do not fit, a continuation cannot take even one control, or a
 // record write fails; records already written stay.
-bool WriteFormRecords(const PdaForm& f, uint32_t version, std::string_view resourceDbName, InstallerBoundedWriter& buf,
+bool WriteFormRecords(const PdaForm& f, uint32_t version, std::string_view resourceDbName, BoundedWriter& buf,
                       const RecordSinkFn& writeRecord, std::vector<QueuedBitmap>& bitmaps);
 
 }  // namespace lodeconduit

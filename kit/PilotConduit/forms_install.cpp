@@ -2,7 +2,7 @@
 
 #include "app_info_writer.h"
 #include "form_writer.h"
-#include "installer_bounded_writer.h"
+#include "bounded_writer.h"
 #include "kit/KitMessages.h"
 #include "menu_writer.h"
 #include "pda_reader.h"
@@ -15,7 +15,7 @@ std::string InstallFailedLine(const std::string& formsDbName) {
 
 int InstallFormsApplication(const PdaApplication& app, const FormsDbNames& names, uint32_t creator, uint32_t flags,
                             const TextWidths& widths, FormsInstallTarget& target) {
-  InstallerBoundedWriter buf(target.Buffer(), kTransferBufferSize);
+  BoundedWriter buf(target.Buffer(), kTransferBufferSize);
   // A database that cannot be created takes no writes: its handle is not
   // valid (Recreate has shown why).
   if (!target.Recreate(names.forms, creator, kFormsDbType, flags)) return 0;
@@ -36,7 +36,7 @@ int InstallFormsApplication(const PdaApplication& app, const FormsDbNames& names
   }
 
   std::vector<QueuedBitmap> bitmaps;
-  const RecordSinkFn writeRecord = [&target](const InstallerBoundedWriter& record) {
+  const RecordSinkFn writeRecord = [&target](const BoundedWriter& record) {
     return target.WriteRecord(record.size());
   };
   if (withContent) {
@@ -55,7 +55,7 @@ int InstallFormsApplication(const PdaApplication& app, const FormsDbNames& names
   }
   if (!target.Close()) ok = false;
 
-  if (!target.Recreate(names.resources, creator, kResourceDbType, flags | kResourceDbFlag)) return 0;
+  if (!target.Recreate(names.resources, creator, kResourceDbType, flags | kDbFlagResource)) return 0;
   bool resourcesOk = true;
   for (const PdaMenuBar& bar : bars) {
     if (!BuildMenuBarResource(bar, widths, buf)) {

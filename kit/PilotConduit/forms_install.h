@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "db_wrappers.h"
 #include "pda_model.h"
+#include "record_transfer.h"
 #include "text_widths.h"
 
 namespace lodeconduit {
@@ -22,10 +24,8 @@ inline constexpr const char* kAppInfoOverflow =
     "Unable to generate LF application PDB. You may have too many objects in your application.\n\n"
     "The combined size of all objects including fields in tables must not exceed 64K.";
 
-constexpr size_t kTransferBufferSize = 0xFC00;
 constexpr uint32_t kFormsDbType = 0x464F524D;     // 'FORM'
 constexpr uint32_t kResourceDbType = 0x72737263;  // 'rsrc'
-constexpr uint32_t kResourceDbFlag = 0x0002;      // creates a resource database
 constexpr uint32_t kMenuBarResource = 0x4D424152;  // 'MBAR'
 constexpr uint32_t kBitmapResource = 0x54626D70;   // 'Tbmp'
 
@@ -38,7 +38,7 @@ class FormsInstallTarget {
   // kTransferBufferSize bytes, owned by the target.
   virtual uint8_t* Buffer() = 0;
   // Deletes an existing database of that name and creates it anew; shows
-  // its own error. flags bit 0: backup, bit 1: resource database.
+  // its own error. flags: kDbFlagBackup, kDbFlagResource.
   virtual bool Recreate(const std::string& name, uint32_t creator, uint32_t type, uint32_t flags) = 0;
   // The first size bytes of Buffer() as the open database's app info, as
   // its next record (id 0), or as a resource.

@@ -26,7 +26,7 @@ constexpr StandardItem kEditItems[] = {
 
 }  // namespace
 
-bool BuildMenuRecord(const std::vector<PdaMenuBar>& bars, InstallerBoundedWriter& w) {
+bool BuildMenuRecord(const std::vector<PdaMenuBar>& bars, BoundedWriter& w) {
   w.clear();
   size_t items = 0;
   for (const PdaMenuBar& bar : bars) {
@@ -41,7 +41,7 @@ bool BuildMenuRecord(const std::vector<PdaMenuBar>& bars, InstallerBoundedWriter
         w.u16be(item.id);
         const size_t sizeAt = w.size();
         w.u16be(0);
-        InstallerBoundedWriter action = w.sub();
+        BoundedWriter action = w.sub();
         WriteActionBlock(item.action, action);
         w.commit(action);
         w.patch16(sizeAt, static_cast<uint16_t>(action.size() + 4));
@@ -75,7 +75,7 @@ std::vector<MenuLayout> LayoutMenuBar(const PdaMenuBar& bar, const TextWidths& w
   return menus;
 }
 
-bool BuildMenuBarResource(const PdaMenuBar& bar, const TextWidths& widths, InstallerBoundedWriter& w) {
+bool BuildMenuBarResource(const PdaMenuBar& bar, const TextWidths& widths, BoundedWriter& w) {
   const std::vector<MenuLayout> menus = LayoutMenuBar(bar, widths);
   size_t items = 0;
   for (const MenuLayout& m : menus) items += m.items.size();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer_bounded_writer.h"
+#include "bounded_writer.h"
 #include "pda_model.h"
 #include "text_widths.h"
 
@@ -16,7 +16,7 @@ namespace lodeconduit {
 // Builds the 'MENU' record at the start of w (cleared first): the item count
 // of all bars, then per item its id, its entry size and its action block.
 // False when it does not fit.
-bool BuildMenuRecord(const std::vector<PdaMenuBar>& bars, InstallerBoundedWriter& w);
+bool BuildMenuRecord(const std::vector<PdaMenuBar>& bars, BoundedWriter& w);
 
 struct MenuItemLayout {
   uint16_t id = 0;
@@ -44,6 +44,6 @@ std::vector<MenuLayout> LayoutMenuBar(const PdaMenuBar& bar, const TextWidths& w
 // Builds the 'MBAR' resource of bar at the start of w (cleared first): a
 // 32-byte head, 34 bytes per menu, 8 per item, then per menu its title and
 // its items' texts, NUL-terminated. False when it does not fit.
-bool BuildMenuBarResource(const PdaMenuBar& bar, const TextWidths& widths, InstallerBoundedWriter& w);
+bool BuildMenuBarResource(const PdaMenuBar& bar, const TextWidths& widths, BoundedWriter& w);
 
 }  // namespace lodeconduit

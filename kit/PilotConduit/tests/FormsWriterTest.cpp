@@ -10,7 +10,7 @@
 #include "app_info_writer.h"
 #include "block_writer.h"
 #include "form_writer.h"
-#include "installer_bounded_writer.h"
+#include "bounded_writer.h"
 #include "kit/ByteOrder.h"
 #include "menu_writer.h"
 #include "pda_samples.h"
@@ -23,7 +23,7 @@ namespace {
 // A writer over its own transfer buffer.
 struct Buffer {
   std::vector<uint8_t> bytes;
-  InstallerBoundedWriter w;
+  BoundedWriter w;
   explicit Buffer(size_t capacity = 0xFC00) : bytes(capacity), w(bytes.data(), capacity) {}
   uint16_t u16(size_t at) const { return PalmLoad16(bytes.data() + at); }
   uint32_t u32(size_t at) const { return PalmLoad32(bytes.data() + at); }
@@ -62,7 +62,7 @@ TEST(BoundedWriter, FillsExactlyToCapacityThenStaysFull) {
 
   Buffer c(8);
   c.w.u16be(1);
-  InstallerBoundedWriter sub = c.w.sub();
+  BoundedWriter sub = c.w.sub();
   EXPECT_EQ(sub.capacity(), 6u);
   sub.cstr("hello");
   c.w.commit(sub);
@@ -352,7 +352,7 @@ struct Records {
   std::vector<std::string> records;
   int failAt = -1;  // index of a write that fails
   RecordSinkFn Sink() {
-    return [this](const InstallerBoundedWriter& r) {
+    return [this](const BoundedWriter& r) {
       if (static_cast<int>(records.size()) == failAt) return false;
       records.emplace_back(reinterpret_cast<const char*>(r.data()), r.size());
       return true;
