@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "hotsync/host_control.h"
 #include "kit/KitPaths.h"
-#include "lodeutil.h"
-#include "lode_text.h"
 
 namespace runtime_setup {
 
@@ -87,9 +87,12 @@ bool LockIsFree(const std::string& lockPath) {
 HostRestartSetup DefaultHostRestartSetup() {
   HostRestartSetup s;
   const std::string run = KitRuntimeDir();
-  s.socketPath = KitJoinPath(run, "hotsync.sock");
-  s.lockPath = KitJoinPath(run, "hotsync.lock");
-  s.defaultFolder = LodeText(LF_GetHotSyncDir);
+  s.socketPath = KitJoinPath(run, HOTSYNC_SOCKET_NAME);
+  s.lockPath = KitJoinPath(run, HOTSYNC_LOCK_NAME);
+  // The folder the conduit takes the HotSync libraries from when the
+  // registry names none.
+  const char* folder = std::getenv("LODESTAR_HOTSYNC_DEFAULT_DIR");
+  s.defaultFolder = folder != nullptr && *folder != '\0' ? folder : TB_HOTSYNC_DEFAULT_DIR;
   s.builtHost = TB_HOTSYNC_HOST;
   return s;
 }

@@ -22,7 +22,8 @@ struct HostRestartSetup {
 };
 
 // The host's places for this user: its socket and lock in the kit's runtime
-// folder, the HotSync folder LodeUtil found, the host the build made.
+// folder, the default HotSync folder ($LODESTAR_HOTSYNC_DEFAULT_DIR, else
+// where the stand-ins install), the host the build made.
 HostRestartSetup DefaultHostRestartSetup();
 
 // The program to start: configured (the registry's HotSync path; "" when it
