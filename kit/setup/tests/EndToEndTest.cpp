@@ -3,13 +3,12 @@
 // the application is queued, and the next HotSync installs it on the
 // simulated handheld.
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 
-#include <csignal>
 #include <string>
 
 #include "HostTestSupport.h"
+#include "LodeTestSupport.h"
 #include "SetupTestSupport.h"
 #include "hotsync_restart.h"
 #include "kit/PalmDbFile.h"
@@ -42,7 +41,7 @@ TEST(SetupEndToEnd, ScriptRegistersRestartsTheHostAndTheNextHotSyncInstalls) {
 
   hstest::RunningManager old(e);
   const std::string conduit = plugins + "/LodeConduit.so";
-  const pid_t setup = setuptest::Spawn([&] {
+  const pid_t setup = lodetest::Spawn([&] {
     ::setenv("LODESTAR_SETUP_UI", "auto", 1);
     ::setenv("LODESTAR_FLUSH_TIMEOUT_MS", "15000", 1);
     ::execl(RUNTIME_SETUP, "RuntimeSetup", script.c_str(), "-crtreg", "HNZ7", "-condpath", conduit.c_str(),
@@ -62,7 +61,7 @@ TEST(SetupEndToEnd, ScriptRegistersRestartsTheHostAndTheNextHotSyncInstalls) {
     runtime_setup::SleepMs(50);
   }
   EXPECT_EQ(status, 0) << reply;
-  EXPECT_EQ(setuptest::Reap(setup), 0);
+  EXPECT_EQ(lodetest::Reap(setup), 0);
 
   // The registration the new host loaded.
   registry::Hive_File hive(registry::Hive::Current_User);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HotSyncEnv.h"
+#include "LodeTestSupport.h"
 #include "SetupTestSupport.h"
 #include "lode_ipc.h"
 #include "lodeutil.h"
@@ -176,7 +177,7 @@ namespace {
 // A conduit's session in another process: takes every queued command,
 // writes it as a line to report, then sends the notices with result.
 pid_t Session(const hotsync_test::HotSyncEnv& env, const std::string& report, int result) {
-  return setuptest::Spawn([&env, report, result] {
+  return lodetest::Spawn([&env, report, result] {
     if (!env.WaitForListeners(1, 20000)) return 2;
     std::ofstream out(report);
     const uint16_t msg = static_cast<uint16_t>(LF_GetRegisteredMsg());
@@ -207,7 +208,7 @@ TEST_F(SetupRun, ApplicationsAndTablesAreQueuedAndFlushed) {
   const std::string report = env_.root() + "/taken.txt";
   const pid_t session = Session(env_, report, 1);
   EXPECT_EQ(Run({script, "-instapp", "-major", "3", "-minor", "12"}), 0);
-  EXPECT_EQ(setuptest::Reap(session), 0);
+  EXPECT_EQ(lodetest::Reap(session), 0);
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"app: Apps", kInstalled}));
   const std::string r = env_.root();
   // Applications first, then tables; the plug-in name travels with tables only.
@@ -221,7 +222,7 @@ TEST_F(SetupRun, FailedHotSyncIsAnInstallationFailure) {
   const std::string script = File("s.ini", "[App1]\nCreator=HNZ7\nAppFile=" + File("Stock.pda") + "\n");
   const pid_t session = Session(env_, env_.root() + "/taken.txt", 0);
   EXPECT_EQ(Run({script, "-instapp", "-quiet"}), 1);
-  EXPECT_EQ(setuptest::Reap(session), 0);
+  EXPECT_EQ(lodetest::Reap(session), 0);
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"app: Lodestar Forms App Install", "error: Installation failed."}));
 
   // A refused command fails at once, before any flush (a plug-in name that

@@ -1,13 +1,9 @@
-// Helpers for RuntimeSetup's tests: a SetupUi that records what it was
-// asked and answers as told, and child processes that die with the test.
+// A SetupUi for RuntimeSetup's tests: records what it was asked and answers
+// as told.
 #pragma once
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,23 +41,5 @@ class ScriptedUi : public runtime_setup::SetupUi {
     return !pending();
   }
 };
-
-// Runs body in a forked child that exits with its result and dies with the
-// test process.
-inline pid_t Spawn(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::_exit(body());
-  }
-  return pid;
-}
-
-// The child's exit code; -1 when it did not exit normally.
-inline int Reap(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace setuptest
