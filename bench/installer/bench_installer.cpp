@@ -47,10 +47,11 @@ PdaApplication BenchApplication() {
     PdaForm form = pdafixture::SampleForm(v, static_cast<uint16_t>(f));
     form.controls.clear();
     for (int c = 0; c + 1 < kControls; ++c) {
-      form.controls.push_back(pdafixture::SampleControl(v, static_cast<uint16_t>(2 + c % 16), static_cast<uint16_t>(c)));
+      const auto type = static_cast<uint16_t>(2 + c % 16);
+      form.controls.push_back(pdafixture::SampleControl(v, type, static_cast<uint16_t>(c)));
     }
-    form.controls.push_back(
-        pdafixture::BitmapControl(v, static_cast<uint16_t>(1000 + f), std::vector<uint8_t>(2000, static_cast<uint8_t>(f))));
+    const std::vector<uint8_t> bitmap(2000, static_cast<uint8_t>(f));
+    form.controls.push_back(pdafixture::BitmapControl(v, static_cast<uint16_t>(1000 + f), bitmap));
     app.forms.push_back(form);
   }
   return app;
