@@ -33,24 +33,11 @@
 #include "stock/Sample_Stock.h"
 #include "stock/Stock_Database.h"
 #include "windows/Inventory_Search.h"
+#include "Quiet_Prompts.h"
 
 using namespace tb;
 
 namespace {
-
-// Answers every prompt with its default button, so nothing blocks.
-class Quiet_Prompts final : public forms::Prompts {
-public:
-    forms::Answer message(const QString&, const QString&, forms::Buttons, forms::Answer d, forms::Icon) override {
-        return d;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&, forms::ReplaceQuestion) override {
-        return std::nullopt;
-    }
-    int runModal(QDialog&) override { return 0; }
-};
 
 void report(const char* name, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

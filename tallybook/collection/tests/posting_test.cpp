@@ -14,10 +14,13 @@
 #include "forms/Desktop.h"
 #include "stock/Common.h"
 #include "stock/Stock_Codes.h"
+#include "Query_Rows.h"
 #include "stock/testing/Workspace_Test.h"
 
 namespace tb {
 namespace {
+
+using testing::Rows;
 
 // The window as the posting sees it: six boxes, the status texts shown.
 class Recording_Host final : public Posting_Host {
@@ -60,17 +63,7 @@ protected:
         s.bind(1, kind).bind(2, number).bind(3, qty).bind(4, description).bind(5, vendor).bind(6, price);
         s.run();
     }
-    // Rows of a query, each as its columns' quoted values joined by "|".
-    std::vector<std::string> rows(const std::string& select) {
-        std::vector<std::string> out;
-        db::Statement s = d->prepare(select);
-        while (s.step()) {
-            std::string row;
-            for (int i = 0; i < s.columnCount(); ++i) row += (i ? "|" : "") + (s.isNull(i) ? "NULL" : s.text(i));
-            out.push_back(row);
-        }
-        return out;
-    }
+    Rows rows(const std::string& select) { return testing::Query_Rows(*d, select); }
     std::vector<std::string> staged() {
         return rows("SELECT File_Type, Item_Number, Qty, Notes FROM Scanner_Data ORDER BY Scanner_Data_ID");
     }
@@ -87,7 +80,6 @@ protected:
     Recording_Host host;
 };
 
-using Rows = std::vector<std::string>;
 
 TEST_F(Posting, EveryKindPostsByItsRule) {
     item("A1", 10);

@@ -15,6 +15,7 @@
 #include "db/Statement.h"
 #include "stock/Common.h"
 #include "stock/Stock_Codes.h"
+#include "Query_Rows.h"
 #include "stock/testing/Workspace_Test.h"
 
 namespace tb {
@@ -22,7 +23,7 @@ namespace {
 
 using cradlesim::ScanFile;
 using cradlesim::ScannerFault;
-using Rows = std::vector<std::string>;
+using testing::Rows;
 using Texts = std::vector<std::string>;
 
 // The window as the read-out and the upload see it.
@@ -90,16 +91,7 @@ protected:
         s.bind(1, kind == -1 ? db::Value() : db::Value(kind)).bind(2, number).bind(3, qty).bind(4, note);
         s.run();
     }
-    std::vector<std::string> rows(const std::string& select) {
-        std::vector<std::string> out;
-        db::Statement s = d->prepare(select);
-        while (s.step()) {
-            std::string row;
-            for (int i = 0; i < s.columnCount(); ++i) row += (i ? "|" : "") + (s.isNull(i) ? "NULL" : s.text(i));
-            out.push_back(row);
-        }
-        return out;
-    }
+    Rows rows(const std::string& select) { return testing::Query_Rows(*d, select); }
     Rows staged() {
         return rows("SELECT File_Type, Item_Number, Qty, Description, Notes FROM Scanner_Data ORDER BY Scanner_Data_ID");
     }

@@ -24,6 +24,7 @@
 #include "stock/Common.h"
 #include "stock/Stock_Codes.h"
 #include "stock/Stock_Database.h"
+#include "Query_Rows.h"
 #include "stock/testing/Workspace_Test.h"
 
 namespace tb {
@@ -32,7 +33,7 @@ namespace {
 using cradlesim::ScanFile;
 using forms::Answer;
 using forms::Buttons;
-using Rows = std::vector<std::string>;
+using testing::Rows;
 
 const QString Cradle_Text = QStringLiteral(
     "1. Place Scanner in Cradle.\r\n2. On the Scanner, Press 6 followed by the Blue button.\r\n3. Then Press OK.");
@@ -112,16 +113,7 @@ protected:
         s.bind(1, number).bind(2, description).bind(3, qty).bind(4, db::Currency::fromRaw(price_raw));
         s.run();
     }
-    Rows rows(const std::string& select) {
-        Rows out;
-        db::Statement s = d->prepare(select);
-        while (s.step()) {
-            std::string row;
-            for (int i = 0; i < s.columnCount(); ++i) row += (i ? "|" : "") + (s.isNull(i) ? "NULL" : s.text(i));
-            out.push_back(row);
-        }
-        return out;
-    }
+    Rows rows(const std::string& select) { return testing::Query_Rows(*d, select); }
 
     db::Database* d = nullptr;
     Frm_Sync_Mobile_Device::Actions actions;
