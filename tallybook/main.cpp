@@ -11,6 +11,7 @@
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Preferences.h"
+#include "windows/Compare_Session_Actions.h"
 #include "windows/Frm_Main_Basic.h"
 #include "windows/Program_Info.h"
 #include "windows/frm_Signon.h"
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     }
     tb::Program_Window_Factory windows;
     tb::Program_Label_Actions labels;
+    tb::Compare_Session_Actions compare;
     tb::Frm_Main_Basic::Hooks hooks;
     hooks.factory = &windows;
+    hooks.compare = &compare;
     hooks.labels = &labels;
     tb::Frm_Main_Basic window(hooks);
     window.Form_Load();

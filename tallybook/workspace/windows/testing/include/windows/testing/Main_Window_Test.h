@@ -180,7 +180,7 @@ protected:
     // after its splash.
     Frm_Main_Basic& open_window() {
         tb::Load_Preferences();
-        window_ = std::make_unique<Frm_Main_Basic>(Frm_Main_Basic::Hooks{&factory_, &pages_, &pages_, &labels_, nullptr});
+        window_ = std::make_unique<Frm_Main_Basic>(hooks_);
         window_->Form_Load();
         window_->show();
         tb::Common().App_Title = "Tallybook";
@@ -198,6 +198,8 @@ protected:
     Recording_Factory factory_;
     Recording_Pages pages_;
     Recording_Labels labels_;
+    // What open_window() installs; a test may put its own in first.
+    Frm_Main_Basic::Hooks hooks_{&factory_, &pages_, &pages_, &labels_, nullptr};
     QString registry_dir_;
     std::unique_ptr<Frm_Main_Basic> window_;
 };
