@@ -26,10 +26,11 @@ struct Recording_Row_Actions final : Editor_Actions, Label_Actions {
 
 class Grid_Events_Test : public Main_Window_Test {
 protected:
-    void SetUp() override {
-        Main_Window_Test::SetUp();
-        hooks_.editor = &rows;
-        hooks_.labels = &rows;
+    Frm_Main_Basic::Hooks window_hooks() override {
+        Frm_Main_Basic::Hooks hooks = Main_Window_Test::window_hooks();
+        hooks.editor = &rows;
+        hooks.labels = &rows;
+        return hooks;
     }
     // The keys of a data set's rows, in grid order.
     static std::vector<int64_t> Keys(const Data_Set_Model& m) {

@@ -180,7 +180,7 @@ protected:
     // after its splash.
     Frm_Main_Basic& open_window() {
         tb::Load_Preferences();
-        window_ = std::make_unique<Frm_Main_Basic>(hooks_);
+        window_ = std::make_unique<Frm_Main_Basic>(window_hooks());
         window_->Form_Load();
         window_->show();
         tb::Common().App_Title = "Tallybook";
@@ -189,6 +189,9 @@ protected:
         QApplication::processEvents();
         return *window_;
     }
+    // The hooks the window is built with: the recording fakes, no editor. A
+    // fixture that drives the program's own actions overrides it.
+    virtual Frm_Main_Basic::Hooks window_hooks() { return {&factory_, &pages_, &pages_, &labels_, nullptr}; }
     template <class T> T* child(const QString& name) {
         T* w = window_->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
@@ -198,8 +201,6 @@ protected:
     Recording_Factory factory_;
     Recording_Pages pages_;
     Recording_Labels labels_;
-    // What open_window() installs; a test may put its own in first.
-    Frm_Main_Basic::Hooks hooks_{&factory_, &pages_, &pages_, &labels_, nullptr};
     QString registry_dir_;
     std::unique_ptr<Frm_Main_Basic> window_;
 };
