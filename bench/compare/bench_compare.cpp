@@ -1,0 +1,177 @@
+// bench_compare: the compare session on a generated stock database
+// (50,000 items, every 20th inactive) with 20,000 counts (item numbers in
+// either case, repeats, unknown items, fractional and empty counts) and
+// 2,000 staged additions beside them:
+//   build   Rebuild_Comparison_Table (DELETE FROM Compare and the row-by-row
+//           build in one transaction, a yield after each row)  vs  the
+//           sqlite3 tool running one INSERT ... SELECT that groups the counts
+//   update  Set_Stock_From_Counts ("Update Stock Values")  vs  the sqlite3
+//           tool running the same UPDATE
+//   count   one count staged from the page plus the totals query
+// The sqlite3 tool works on a copy of the same file and times its
+// statements itself (.timer on). Medians of several runs.
+// Usage: bench_compare [items] [counts]   (defaults 50000 20000)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "stock/Compare_Session.h"
+#include "stock/Compare_Totals.h"
+#include "stock/Comparison_Table.h"
+#include "stock/Sample_Stock.h"
+#include "stock/Stock_Database.h"
+#include "stock/Common.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs a script in the sqlite3 tool on `file`; the sum of its statements'
+// "Run Time: real" in seconds, and its output without those lines.
+struct Tool_Run {
+    double seconds = 0;
+    QString output;
+};
+Tool_Run Sqlite3(const QString& file, const QString& script) {
+    QProcess cli;
+    cli.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    cli.write((".timer on\n" + script).toUtf8());
+    cli.closeWriteChannel();
+    cli.waitForFinished(-1);
+    if (cli.exitCode() != 0) std::fprintf(stderr, "sqlite3: %s\n", cli.readAllStandardError().constData());
+    Tool_Run run;
+    static const QRegularExpression timer(QStringLiteral("^Run Time: real ([0-9.]+)"));
+    for (const QString& line : QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = timer.match(line);
+        if (m.hasMatch()) run.seconds += m.captured(1).toDouble();
+        else run.output += line + u'\n';
+    }
+    return run;
+}
+
+// The comparison table as one set-based statement: compare rows grouped by
+// item number (without case), each count to four decimals, the first row's
+// texts, the active catalogue row's when there is one.
+const char* Floor_Build =
+    "BEGIN;\n"
+    "DELETE FROM Compare;\n"
+    "INSERT INTO Compare (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Location, Standard_Price,"
+    " Current_Cost, List_Price)"
+    " WITH c AS (SELECT * FROM Scanner_Data WHERE File_Type = 2 AND trim(Item_Number, ' ') <> ''),"
+    " g AS (SELECT min(Scanner_Data_ID) AS first, sum(round(coalesce(Qty, 0), 4)) AS q FROM c"
+    "       GROUP BY Item_Number COLLATE NOCASE)"
+    " SELECT g.q, CASE WHEN i.Inventory_ID IS NULL THEN 0 ELSE CAST(round(coalesce(i.Qty, 0) * 10000) AS INTEGER) END,"
+    " f.Item_Number,"
+    " CASE WHEN i.Inventory_ID IS NULL THEN f.Description ELSE i.Description END,"
+    " CASE WHEN i.Inventory_ID IS NULL THEN f.Vendor_Code ELSE i.Vendor_Code END,"
+    " CASE WHEN i.Inventory_ID IS NULL THEN f.Location ELSE i.Location END,"
+    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Standard_Price ELSE i.Standard_Price END, 0),"
+    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Current_Cost ELSE i.Current_Cost END, 0),"
+    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.List_Price ELSE i.List_Price END, 0)"
+    " FROM g JOIN Scanner_Data f ON f.Scanner_Data_ID = g.first"
+    " LEFT JOIN Inventory i ON i.Item_Number = f.Item_Number AND i.Active = 1 ORDER BY g.first;\n"
+    "COMMIT;\n";
+
+const char* Floor_Update =
+    "BEGIN;\n"
+    "UPDATE Inventory SET Qty = (SELECT total(s.Qty) FROM Scanner_Data s WHERE s.File_Type = 2"
+    " AND s.Item_Number = Inventory.Item_Number) WHERE EXISTS (SELECT 1 FROM Scanner_Data s WHERE s.File_Type = 2"
+    " AND s.Item_Number = Inventory.Item_Number);\n"
+    "COMMIT;\n";
+
+const char* Fingerprint =
+    "SELECT count(*), printf('%.4f', total(Scanner_Qty)), total(Norvik_Qty), total(Standard_Price) FROM Compare;";
+
+void row(const char* what, double ours, double floor, const char* note) {
+    std::printf("%-26s %9.3f s %9.3f s %7.2fx  %s\n", what, ours, floor, floor > 0 ? ours / floor : 0.0, note);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int counts = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int runs = 5;
+    QTemporaryDir dir;
+    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
+    const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
+    const QString floor_path = dir.filePath(QStringLiteral("Floor.MDB"));
+    {
+        db::Database stock = db::Database::createNew(stock_path.toStdString());
+        tb::Sample_Stock_Options o;
+        o.items = items;
+        o.historyPerItem = 0;
+        tb::Generate_Sample_Stock(stock, o);
+        std::mt19937 random(7);
+        db::Transaction t(stock);
+        db::Statement add = stock.prepare("INSERT INTO Scanner_Data (Item_Number, Qty, File_Type) VALUES (?1, ?2, ?3)");
+        for (int i = 0; i < counts + counts / 10; ++i) {
+            const unsigned kind = random() % 100;
+            std::string item = kind < 90 ? tb::Sample_Item_Number(static_cast<int>(random() % static_cast<unsigned>(items)))
+                                         : "ZZ" + std::to_string(random() % 5000);
+            if (kind < 20) std::transform(item.begin(), item.end(), item.begin(), [](char c) { return char(std::tolower(c)); });
+            add.bind(1, item);
+            if (random() % 50 == 0) add.bind(2, nullptr);
+            else add.bind(2, double(1 + random() % 20) + (random() % 4 == 0 ? 0.5 : 0.0));
+            add.bind(3, i < counts ? 2 : 0);
+            add.run();
+        }
+        t.commit();
+        stock.exec("ANALYZE");
+    }
+    QFile::copy(stock_path, floor_path);
+    if (!tb::Stock_DB().open(stock_path).opened) return 1;
+    const std::shared_ptr<db::Database> master = tb::Master_DB();
+    std::printf("Compare session: %d stock items, %d counts, %d staged additions\n", items, counts, counts / 10);
+    std::printf("%-26s %11s %11s %8s\n", "", "ours", "floor", "ratio");
+
+    std::vector<double> build, build_floor, update, update_floor, count;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        tb::Rebuild_Comparison_Table();
+        build.push_back(t.nsecsElapsed() / 1e9);
+        build_floor.push_back(Sqlite3(floor_path, QString::fromLatin1(Floor_Build)).seconds);
+    }
+    const QString ours_rows = Sqlite3(stock_path, QString::fromLatin1(Fingerprint)).output;
+    const QString floor_rows = Sqlite3(floor_path, QString::fromLatin1(Fingerprint)).output;
+    char note[200];
+    std::snprintf(note, sizeof note, "(Compare %s; the tool's table %s)", qPrintable(ours_rows.trimmed()),
+                  ours_rows == floor_rows ? "is the same" : "DIFFERS");
+    row("build Compare", median(build), median(build_floor), note);
+
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        tb::Set_Stock_From_Counts(*master);
+        update.push_back(t.nsecsElapsed() / 1e9);
+        update_floor.push_back(Sqlite3(floor_path, QString::fromLatin1(Floor_Update)).seconds);
+    }
+    row("Update Stock Values", median(update), median(update_floor), "(floor: the same UPDATE in the sqlite3 tool)");
+
+    for (int i = 0; i < runs * 4; ++i) {
+        t.start();
+        const QString item = QString::fromStdString(tb::Sample_Item_Number(i * 7));
+        tb::Stage_Compare_Count(*master, item, 1, tb::Find_Compare_Item(*master, item));
+        tb::Read_Compare_Totals(*master);
+        count.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::printf("%-26s %9.3f ms  (lookup, staging, totals; the grid's requery is bench_mainwin's)\n", "one count from the page",
+                median(count) * 1000);
+    return ours_rows == floor_rows ? 0 : 1;
+}
