@@ -5,6 +5,7 @@
 //   build   Rebuild_Comparison_Table (DELETE FROM Compare and the row-by-row
 //           build in one transaction, a yield after each row)  vs  the
 //           sqlite3 tool running one INSERT ... SELECT that groups the counts
+//           (the tests' peer query, stock/testing/Comparison_Peer.h)
 //   update  Set_Stock_From_Counts ("Update Stock Values")  vs  the sqlite3
 //           tool running the same UPDATE
 //   count   one count staged from the page plus the totals query
@@ -32,6 +33,7 @@
 #include "stock/Sample_Stock.h"
 #include "stock/Stock_Database.h"
 #include "stock/Common.h"
+#include "stock/testing/Comparison_Peer.h"
 
 namespace {
 
@@ -63,28 +65,16 @@ Tool_Run Sqlite3(const QString& file, const QString& script) {
     return run;
 }
 
-// The comparison table as one set-based statement: compare rows grouped by
-// item number (without case), each count to four decimals, the first row's
-// texts, the active catalogue row's when there is one.
-const char* Floor_Build =
-    "BEGIN;\n"
-    "DELETE FROM Compare;\n"
-    "INSERT INTO Compare (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Location, Standard_Price,"
-    " Current_Cost, List_Price)"
-    " WITH c AS (SELECT * FROM Scanner_Data WHERE File_Type = 2 AND trim(Item_Number, ' ') <> ''),"
-    " g AS (SELECT min(Scanner_Data_ID) AS first, sum(round(coalesce(Qty, 0), 4)) AS q FROM c"
-    "       GROUP BY Item_Number COLLATE NOCASE)"
-    " SELECT g.q, CASE WHEN i.Inventory_ID IS NULL THEN 0 ELSE CAST(round(coalesce(i.Qty, 0) * 10000) AS INTEGER) END,"
-    " f.Item_Number,"
-    " CASE WHEN i.Inventory_ID IS NULL THEN f.Description ELSE i.Description END,"
-    " CASE WHEN i.Inventory_ID IS NULL THEN f.Vendor_Code ELSE i.Vendor_Code END,"
-    " CASE WHEN i.Inventory_ID IS NULL THEN f.Location ELSE i.Location END,"
-    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Standard_Price ELSE i.Standard_Price END, 0),"
-    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Current_Cost ELSE i.Current_Cost END, 0),"
-    " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.List_Price ELSE i.List_Price END, 0)"
-    " FROM g JOIN Scanner_Data f ON f.Scanner_Data_ID = g.first"
-    " LEFT JOIN Inventory i ON i.Item_Number = f.Item_Number AND i.Active = 1 ORDER BY g.first;\n"
-    "COMMIT;\n";
+// The comparison table by one set-based statement (the tests' peer query).
+const QString Floor_Build = QStringLiteral(
+                                "BEGIN;\n"
+                                "DELETE FROM Compare;\n"
+                                "INSERT INTO Compare (Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code,"
+                                " Location, Standard_Price, Current_Cost, List_Price)"
+                                " SELECT Scanner_Qty, Norvik_Qty, Item_Number, Description, Vendor_Code, Location,"
+                                " Standard_Price, Current_Cost, List_Price FROM (") +
+                            QString::fromLatin1(tb::testing::Comparison_Peer_Select) +
+                            QStringLiteral(") ORDER BY First_Row;\nCOMMIT;\n");
 
 const char* Floor_Update =
     "BEGIN;\n"
@@ -147,7 +137,7 @@ int main(int argc, char** argv) {
         t.start();
         tb::Rebuild_Comparison_Table();
         build.push_back(t.nsecsElapsed() / 1e9);
-        build_floor.push_back(Sqlite3(floor_path, QString::fromLatin1(Floor_Build)).seconds);
+        build_floor.push_back(Sqlite3(floor_path, Floor_Build).seconds);
     }
     const QString ours_rows = Sqlite3(stock_path, QString::fromLatin1(Fingerprint)).output;
     const QString floor_rows = Sqlite3(floor_path, QString::fromLatin1(Fingerprint)).output;

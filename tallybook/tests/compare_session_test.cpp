@@ -45,15 +45,7 @@ protected:
         window_->Quantity_Box(Page::Compare)->setEditText(QString::fromLatin1(quantity));
         QTest::keyClick(window_->Search_Box(Page::Compare), Qt::Key_Return);
     }
-    std::string Query(const char* sql) {
-        db::Statement s = Master_DB()->prepare(sql);
-        std::string out;
-        while (s.step()) {
-            for (int i = 0; i < s.columnCount(); ++i) out += (i ? "|" : "") + (s.isNull(i) ? std::string("-") : s.text(i));
-            out += "\n";
-        }
-        return out;
-    }
+    std::string Query(const char* sql) { return Query_Rows(*Master_DB(), sql); }
     static QString Pdf_Text(const QString& pdf) {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

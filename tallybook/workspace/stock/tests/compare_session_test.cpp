@@ -12,6 +12,7 @@
 #include "stock/Compare_Totals.h"
 #include "stock/Comparison_Table.h"
 #include "stock/Stock_Database.h"
+#include "stock/testing/Comparison_Peer.h"
 #include "stock/testing/Workspace_Test.h"
 
 using namespace tb;
@@ -100,23 +101,10 @@ TEST_F(Compare_Session_Test, TheBuildMatchesASetBasedQueryOfTheSqliteTool) {
 
     Rebuild_Comparison_Table();
 
-    // The peer: compare rows grouped by item number (without case), each
-    // row's count to four decimals, the first row's texts, the active
-    // catalogue row when there is one.
-    const QString peer = Tool(
-        "WITH c AS (SELECT * FROM Scanner_Data WHERE File_Type = 2 AND trim(Item_Number, ' ') <> ''),"
-        " g AS (SELECT min(Scanner_Data_ID) AS first, sum(round(coalesce(Qty, 0), 4)) AS q FROM c"
-        "       GROUP BY Item_Number COLLATE NOCASE)"
-        " SELECT f.Item_Number, printf('%.4f', g.q), CASE WHEN i.Inventory_ID IS NULL THEN 0"
-        "   ELSE CAST(round(coalesce(i.Qty, 0) * 10000) AS INTEGER) END,"
-        " CASE WHEN i.Inventory_ID IS NULL THEN f.Description ELSE i.Description END,"
-        " CASE WHEN i.Inventory_ID IS NULL THEN f.Vendor_Code ELSE i.Vendor_Code END,"
-        " CASE WHEN i.Inventory_ID IS NULL THEN f.Location ELSE i.Location END,"
-        " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Standard_Price ELSE i.Standard_Price END, 0),"
-        " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.Current_Cost ELSE i.Current_Cost END, 0),"
-        " coalesce(CASE WHEN i.Inventory_ID IS NULL THEN f.List_Price ELSE i.List_Price END, 0)"
-        " FROM g JOIN Scanner_Data f ON f.Scanner_Data_ID = g.first"
-        " LEFT JOIN Inventory i ON i.Item_Number = f.Item_Number AND i.Active = 1 ORDER BY g.first");
+    // The peer: the same table by one set-based query.
+    const QString peer = Tool(QStringLiteral("SELECT Item_Number, printf('%.4f', Scanner_Qty), Norvik_Qty, Description,"
+                                             " Vendor_Code, Location, Standard_Price, Current_Cost, List_Price FROM (") +
+                              QString::fromLatin1(tb::testing::Comparison_Peer_Select) + ") ORDER BY First_Row");
     EXPECT_EQ(Compare_Rows(), peer);
     // What the peer is: spelled as first counted, inactive items at 0.
     EXPECT_EQ(peer,

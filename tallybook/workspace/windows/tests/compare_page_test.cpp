@@ -37,15 +37,7 @@ protected:
                " ('A1', 2, 2, 12500, 26750), ('a1', 1, 2, 12500, NULL), ('ZZ', 4, 2, NULL, 10000), ('B2', 3, 0, 1, 1);"
                "INSERT INTO Compare (Scanner_Qty, Item_Number) VALUES (1, 'STALE');");
     }
-    std::string Query(const char* sql) {
-        db::Statement s = Master_DB()->prepare(sql);
-        std::string out;
-        while (s.step()) {
-            for (int i = 0; i < s.columnCount(); ++i) out += (i ? "|" : "") + (s.isNull(i) ? std::string("-") : s.text(i));
-            out += "\n";
-        }
-        return out;
-    }
+    std::string Query(const char* sql) { return Query_Rows(*Master_DB(), sql); }
     QString Total(const char* box) { return child<QLineEdit>(box)->text(); }
     void Trigger(const char* action) { window_->findChild<QAction*>(action)->trigger(); }
     static bool Any_Timer(Frm_Main_Basic& w) {
