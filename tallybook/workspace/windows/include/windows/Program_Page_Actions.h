@@ -15,6 +15,20 @@ public:
     void Find_Add(Frm_Main_Basic& window) override;
     void Find_Subtract(Frm_Main_Basic& window) override;
     void Find_Replace(Frm_Main_Basic& window) override;
+
+    // The Inventory page's Find: by the checked Search By option, offers to
+    // re-activate an inactive item or to add a missing one, moves the grid
+    // to the item found and, with Product_Found, opens it in the editor.
+    // Errors: "Find_All_Items".
+    void Find_All_Items(Frm_Main_Basic& window) override;
+    // The New Item page's Enter: creates a missing item with the page's
+    // quantity (no question) and edits it, edits an existing one, offers to
+    // re-activate an inactive one. Errors: "Find_AddNew".
+    void Find_AddNew(Frm_Main_Basic& window) override;
+    // The History page's Find: moves the grid to the first of its rows whose
+    // searched column equals the text. Errors change nothing and show
+    // nothing.
+    void Find_History(Frm_Main_Basic& window) override;
 };
 
 }  // namespace tb
