@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "forms/Prompts.h"
@@ -47,22 +48,10 @@
 #include "windows/Program_Page_Actions.h"
 
 using namespace tb;
+using bench::Quiet_Prompts;
+using bench::time_ms;
 
 namespace {
-
-// Answers every prompt with its default button, so nothing blocks.
-class Quiet_Prompts final : public forms::Prompts {
-public:
-    forms::Answer message(const QString&, const QString&, forms::Buttons, forms::Answer d, forms::Icon) override {
-        return d;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&, forms::ReplaceQuestion) override {
-        return std::nullopt;
-    }
-    int runModal(QDialog&) override { return 0; }
-};
 
 struct Stats {
     double median, mean, p95;
@@ -72,13 +61,6 @@ Stats stats(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()),
             ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
-}
-
-double time_ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 // ---------------------------------------------------------------- raw
@@ -164,23 +146,13 @@ int main(int argc, char** argv) {
     int postings = 1000;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--postings=", 11) == 0) postings = std::max(10, std::atoi(argv[i] + 11));
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", (dir.path() + "/home/").toLocal8Bit());
-    QDir().mkpath(dir.path() + "/home");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
     Quiet_Prompts quiet;
     const forms::ServicesGuard services({.prompts = &quiet});
 
-    const std::string path = (dir.path() + "/home/Inventory.MDB").toStdString();
-    {
-        QElapsedTimer t;
-        t.start();
-        auto d = db::Database::createNew(path);
-        Generate_Sample_Stock(d, Sample_Stock_Options{100000, 2, 20, 1});
-        std::printf("generated 100,000 items and 200,000 history rows in %.1f s\n", t.elapsed() / 1000.0);
-    }
+    const std::string path = bench::Generate_Sample_Database(dir);
     // Each road first posts to 50 other items untimed, so that every one is
     // timed on a warm connection and page cache.
     constexpr int warm_up = 50;

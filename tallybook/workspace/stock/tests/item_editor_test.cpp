@@ -5,7 +5,6 @@
 
 #include "db/Error.h"
 #include "db/Statement.h"
-#include "forms/testing/Peers.h"
 #include "stock/Item_Editor.h"
 #include "stock/Journal_Undo.h"
 #include "stock/Numbers.h"
@@ -26,20 +25,17 @@ protected:
                 "('A1', 'Widget', 'ACME', 10, 125000, 99900, NULL, 20000, NULL, 'Shelf', NULL, 1), "
                 "('B1', 'Other', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1)");
     }
-    std::string peer(const std::string& sql) {
-        return forms::testing::sqlite3Tool(Get_Database_File_Name(), QString::fromStdString(sql)).trimmed().toStdString();
-    }
     std::string row(int id) {
-        return peer("SELECT quote(Vendor_Code), quote(Item_Number), quote(Description), quote(Qty), "
-                    "quote(Current_Cost), quote(Standard_Price), quote(Min), quote(Max), quote(Notes), "
-                    "quote(Location), quote(List_Price), Active FROM Inventory WHERE Inventory_ID = " +
+        return Stock_Peer("SELECT quote(Vendor_Code), quote(Item_Number), quote(Description), quote(Qty), "
+                          "quote(Current_Cost), quote(Standard_Price), quote(Min), quote(Max), quote(Notes), "
+                          "quote(Location), quote(List_Price), Active FROM Inventory WHERE Inventory_ID = " +
                     std::to_string(id));
     }
     std::string journal() {
-        return peer("SELECT group_concat(r, ';') FROM (SELECT quote(Vendor_Code) || ',' || quote(Item_Number) || ',' "
-                    "|| quote(Description) || ',' || quote(Qty) || ',' || quote(Standard_Price) || ',' || "
-                    "quote(Current_Cost) || ',' || quote(Location) || ',' || quote(List_Price) || ',' || Method AS r "
-                    "FROM History ORDER BY History_ID)");
+        return Stock_Peer("SELECT group_concat(r, ';') FROM (SELECT quote(Vendor_Code) || ',' || quote(Item_Number) || ',' "
+                          "|| quote(Description) || ',' || quote(Qty) || ',' || quote(Standard_Price) || ',' || "
+                          "quote(Current_Cost) || ',' || quote(Location) || ',' || quote(List_Price) || ',' || Method AS r "
+                          "FROM History ORDER BY History_ID)");
     }
     // Loaded texts that pass every check.
     Editor_Texts checked(int id) {
@@ -150,14 +146,14 @@ TEST_F(Item_Editor_Test, AChangedQuantityJournalsTheOldOneAndItsUndoRestoresIt) 
     const double qty = id.real(1);
     id.reset();
     EXPECT_TRUE(Undo_Journal_Row(*d, "A1", history, qty, "Replaced Item"));
-    EXPECT_EQ(peer("SELECT quote(Qty) FROM Inventory WHERE Inventory_ID = 1"), "10.0");
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty) FROM Inventory WHERE Inventory_ID = 1"), "10.0");
 
     // An item without a stored quantity journals nothing when it gets one.
     Editor_Texts b = Load_Editor_Row(*d, 2).texts;
     b[Field_Qty] = "4";
     ASSERT_EQ(Check_Editor_Fields(b), std::nullopt);
     Save_Editor_Row(*d, 2, b, false);
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
     EXPECT_EQ(row(2), "NULL|'B1'|'Other'|4.0|0|0|0|0|NULL|NULL|0|1");
 }
 
@@ -216,7 +212,7 @@ TEST_F(Item_Editor_Test, DeleteMakesTheRowInactiveAndJournalsItAsLoaded) {
         EXPECT_EQ(journal(), std::string("'ACME','A1','Widget',") + c.journal_qty + ",NULL,NULL,NULL,NULL,7");
     }
     EXPECT_THROW(Delete_Editor_Row(*d, 99, Load_Editor_Row(*d, 99), "1"), db::Error);
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "1");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "1");
 }
 
 TEST_F(Item_Editor_Test, LabelQuantityDecidesWhatPrintDoes) {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "forms/testing/Peers.h"
 #include "windows/Frm_Editor.h"
 #include "windows/Program_Editor_Actions.h"
 #include "windows/Program_Page_Actions.h"
@@ -29,11 +28,6 @@ protected:
         d.exec("INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Qty, Standard_Price, Current_Cost, "
                "Active) VALUES ('A100', 'Widget', 'ACME', 10, 125000, 99900, 1), ('OLD', 'Old', NULL, 1, NULL, "
                "NULL, 0), ('B200', 'Bolt', NULL, 0.30000000000000004, NULL, NULL, 1)");
-    }
-    std::string peer(const std::string& sql) {
-        return forms::testing::sqlite3Tool(home.home() + "Inventory.MDB", QString::fromStdString(sql))
-            .trimmed()
-            .toStdString();
     }
     static QLineEdit* field(Frm_Editor& e, int i) { return e.findChild<QLineEdit*>(QStringLiteral("txt_Fields_%1").arg(i)); }
     static void click(Frm_Editor& e, int button) {
@@ -80,8 +74,8 @@ TEST_F(Frm_Editor_Test, AnEditedQuantityIsJournalledAndTheGridMovesToTheItem) {
         click(e, 0);
         EXPECT_FALSE(e.isVisible());
     });
-    EXPECT_EQ(peer("SELECT Qty FROM Inventory WHERE Item_Number = 'A100'"), "12.0");
-    EXPECT_EQ(peer("SELECT Item_Number || ' ' || Qty || ' ' || Method || ' ' || Standard_Price FROM History"),
+    EXPECT_EQ(Stock_Peer("SELECT Qty FROM Inventory WHERE Item_Number = 'A100'"), "12.0");
+    EXPECT_EQ(Stock_Peer("SELECT Item_Number || ' ' || Qty || ' ' || Method || ' ' || Standard_Price FROM History"),
               "A100 10.0 3 125000");
     EXPECT_EQ(w.DB_Inventory()->current_key(), 1);
     EXPECT_EQ(QApplication::focusWidget(), w.Search_Box(Page::Inventory));
@@ -91,7 +85,7 @@ TEST_F(Frm_Editor_Test, AnEditedQuantityIsJournalledAndTheGridMovesToTheItem) {
         EXPECT_EQ(field(e, Field_Qty)->text(), "0.30000000000000004");
         click(e, 0);
     });
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "1");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "1");
 }
 
 TEST_F(Frm_Editor_Test, AFailedCheckShowsItsBoxAndFocusesTheFieldOnItsPage) {
@@ -121,8 +115,8 @@ TEST_F(Frm_Editor_Test, AFailedCheckShowsItsBoxAndFocusesTheFieldOnItsPage) {
         click(e, 0);
         EXPECT_EQ(field(e, Field_Cost)->text(), "0");   // emptied: stores 0
     });
-    EXPECT_EQ(peer("SELECT Current_Cost FROM Inventory WHERE Item_Number = 'A100'"), "0");
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT Current_Cost FROM Inventory WHERE Item_Number = 'A100'"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
 }
 
 TEST_F(Frm_Editor_Test, AStoreThatFailsShowsTheErrorAndLeavesNoJournalRow) {
@@ -142,8 +136,8 @@ TEST_F(Frm_Editor_Test, AStoreThatFailsShowsTheErrorAndLeavesNoJournalRow) {
             click(e, 1);   // Cancel
         },
         "Add Record");
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
-    EXPECT_EQ(peer("SELECT Item_Number FROM Inventory WHERE Inventory_ID = 1"), "A100");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT Item_Number FROM Inventory WHERE Inventory_ID = 1"), "A100");
 }
 
 TEST_F(Frm_Editor_Test, DeleteAsksThenMakesTheItemInactiveAndJournalsIt) {
@@ -161,11 +155,11 @@ TEST_F(Frm_Editor_Test, DeleteAsksThenMakesTheItemInactiveAndJournalsIt) {
         click(e, 2);
         EXPECT_FALSE(e.isVisible());
     });
-    EXPECT_EQ(peer("SELECT Item_Number || ' ' || Qty || ' ' || Active FROM Inventory WHERE Inventory_ID = 1"),
+    EXPECT_EQ(Stock_Peer("SELECT Item_Number || ' ' || Qty || ' ' || Active FROM Inventory WHERE Inventory_ID = 1"),
               "A100 10.0 0");
-    EXPECT_EQ(peer("SELECT Item_Number || ' ' || Vendor_Code || ' ' || Qty || ' ' || Method || ' ' || "
-                   "quote(Standard_Price) FROM History"),
-              "A100 ACME 7.0 7 NULL");
+    EXPECT_EQ(Stock_Peer("SELECT Item_Number || ' ' || Vendor_Code || ' ' || Qty || ' ' || Method || ' ' || "
+                         "quote(Standard_Price) FROM History"),
+                    "A100 ACME 7.0 7 NULL");
     EXPECT_EQ(w.DB_Inventory()->rowCount(), 1);   // gone from the Inventory page
 }
 
@@ -185,7 +179,9 @@ TEST_F(Frm_Editor_Test, PrintChecksTheLabelQuantityAndKeepsTheWindowOpen) {
             prompts.verify();
             EXPECT_TRUE(e.isVisible()) << c.text;
         }
-        click(e, 1);
+        QTest::keyClick(&e, Qt::Key_Escape);   // as Cancel
+        EXPECT_FALSE(e.isVisible());
+        EXPECT_FALSE(e.Get_Dirty_Flag());
     });
     EXPECT_EQ(labels_.calls, (std::vector<std::string>{"Print_Barcodes_1(A100,2,2)", "Print_Barcodes_1(A100,4,2)"}));
 }
@@ -218,9 +214,9 @@ TEST_F(Frm_Editor_Test, ANewItemFromThePostingPageIsJournalledByTheEditor) {
     });
     QTest::keyClick(w.Search_Box(Page::Subtract), Qt::Key_Return);
     prompts.verify();
-    EXPECT_EQ(peer("SELECT Description || ' ' || Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'NEW1'"),
+    EXPECT_EQ(Stock_Peer("SELECT Description || ' ' || Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'NEW1'"),
               "Brand new 3.0 1");
-    EXPECT_EQ(peer("SELECT Item_Number || ' ' || Description || ' ' || Qty || ' ' || Method FROM History"),
+    EXPECT_EQ(Stock_Peer("SELECT Item_Number || ' ' || Description || ' ' || Qty || ' ' || Method FROM History"),
               "NEW1 Brand new 3.0 4");
     EXPECT_EQ(w.Current_Page(), Page::New_Item);
     EXPECT_EQ(w.DB_History()->rowCount(), 1);

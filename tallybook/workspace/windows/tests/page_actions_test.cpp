@@ -6,7 +6,6 @@
 
 #include "db/Statement.h"
 
-#include "forms/testing/Peers.h"
 #include "stock/Stock_Codes.h"
 #include "stock/Stock_Database.h"
 #include "windows/Main_Window_Posting.h"
@@ -31,11 +30,6 @@ protected:
         d.exec("INSERT INTO Inventory (Item_Number, Description, Vendor_Code, Qty, Standard_Price, Current_Cost, "
                "Location, Active) VALUES ('A100', 'Widget', 'ACME', 10, 125000, 99900, 'Shelf 1', 1), "
                "('OLD', 'Old one', 'ACME', 1, NULL, NULL, NULL, 0)");
-    }
-    std::string peer(const std::string& sql) {
-        return forms::testing::sqlite3Tool(home.home() + "Inventory.MDB", QString::fromStdString(sql))
-            .trimmed()
-            .toStdString();
     }
     // Shows the page by its tab, as a click on the tab does.
     void show_tab(Page page) {
@@ -66,7 +60,7 @@ protected:
         s.run();
     }
     std::int64_t id_of(const char* number) {
-        return std::stoll(peer(std::string("SELECT Inventory_ID FROM Inventory WHERE Item_Number = '") + number + "'"));
+        return std::stoll(Stock_Peer(std::string("SELECT Inventory_ID FROM Inventory WHERE Item_Number = '") + number + "'"));
     }
     void expect_question(const QString& title, const QString& text, Answer reply) {
         prompts.expectMessage({.title = title, .text = text, .buttons = Buttons::YesNo,
@@ -105,14 +99,14 @@ TEST_F(Page_Actions_Test, TheRoadOfOneTypedEntryOnEachPostingPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notice);
         enter(c.page, "a100", c.quantity, c.key);
-        EXPECT_EQ(peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'A100'"), c.stock_after);
-        EXPECT_EQ(peer("SELECT Qty || '|' || Method || '|' || Item_Number || '|' || Vendor_Code || '|' || "
-                       "Standard_Price || '|' || Current_Cost || '|' || Location || '|' || Time_Stamp FROM History "
-                       "ORDER BY History_ID DESC LIMIT 1"),
+        EXPECT_EQ(Stock_Peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'A100'"), c.stock_after);
+        EXPECT_EQ(Stock_Peer("SELECT Qty || '|' || Method || '|' || Item_Number || '|' || Vendor_Code || '|' || "
+                             "Standard_Price || '|' || Current_Cost || '|' || Location || '|' || Time_Stamp FROM History "
+                             "ORDER BY History_ID DESC LIMIT 1"),
                   std::string(c.journal) + "|A100|ACME|125000|99900|Shelf 1|2007-02-03 14:05:09");
         EXPECT_EQ(notices(), std::string(c.notice) + "," + c.notice + "," + c.notice);
         // The page's grid shows the new row, current; the boxes are ready for the next entry.
-        const std::string newest = peer("SELECT max(History_ID) FROM History");
+        const std::string newest = Stock_Peer("SELECT max(History_ID) FROM History");
         ASSERT_GE(w.DB_History()->rowCount(), 1);
         EXPECT_EQ(std::to_string(*w.DB_History()->key_at(0)), newest);
         EXPECT_EQ(w.DB_History()->current_row(), 0);
@@ -139,9 +133,9 @@ TEST_F(Page_Actions_Test, AnUnknownItemIsCreatedAndEditedThenTheNewItemPageShows
     };
     expect_question("Add New Item", "This item is not in the system.\r\nWould you like to add it?", Answer::Yes);
     enter(Page::Subtract, "NEW1", "3");
-    const std::string id = peer("SELECT Inventory_ID FROM Inventory WHERE Item_Number = 'NEW1'");
-    EXPECT_EQ(peer("SELECT quote(Qty), Active FROM Inventory WHERE Item_Number = 'NEW1'"), "3.0|1");
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+    const std::string id = Stock_Peer("SELECT Inventory_ID FROM Inventory WHERE Item_Number = 'NEW1'");
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty), Active FROM Inventory WHERE Item_Number = 'NEW1'"), "3.0|1");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
     EXPECT_EQ(editor_.calls, std::vector<std::string>{"Add Record|Add Inventory Item|" + id});
     EXPECT_EQ(open_page, "Subtract");
     EXPECT_EQ(w.Current_Page(), Page::New_Item);
@@ -154,7 +148,7 @@ TEST_F(Page_Actions_Test, AnUnknownItemIsCreatedAndEditedThenTheNewItemPageShows
     enter(Page::Add, " A100 ", "3");
     EXPECT_TRUE(editor_.calls.empty());
     EXPECT_EQ(w.Current_Page(), Page::Add);
-    EXPECT_EQ(peer("SELECT count(*) || ' ' || total(Qty) FROM Inventory"), "3 14.0");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) || ' ' || total(Qty) FROM Inventory"), "3 14.0");
 }
 
 TEST_F(Page_Actions_Test, InactiveItemsAskAndLabelsFollowAdditions) {
@@ -165,13 +159,13 @@ TEST_F(Page_Actions_Test, InactiveItemsAskAndLabelsFollowAdditions) {
         "This Item is already in the system. It is set as Inactive. Would you like to Re-activate it?";
     expect_question("Re-activate item", reactivate, Answer::No);
     enter(Page::Add, "OLD", "2");
-    EXPECT_EQ(peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'OLD'"), "1.0 0");
+    EXPECT_EQ(Stock_Peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'OLD'"), "1.0 0");
     EXPECT_TRUE(labels_.calls.empty());
     EXPECT_EQ(QApplication::focusWidget(), w.Search_Box(Page::Add));
 
     expect_question("Re-activate item", reactivate, Answer::Yes);
     enter(Page::Add, "OLD", "2.5");
-    EXPECT_EQ(peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'OLD'"), "3.5 1");
+    EXPECT_EQ(Stock_Peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'OLD'"), "3.5 1");
     EXPECT_EQ(labels_.calls, std::vector<std::string>{"Print_Barcodes_1(OLD,2.5,2)"});
     enter(Page::Subtract, "OLD", "1");
     EXPECT_EQ(labels_.calls.size(), 1u);
@@ -187,8 +181,8 @@ TEST_F(Page_Actions_Test, UndoFromTheWindowRestoresTheStockAndStartsTimer2) {
     w.Start_Timer3();
     EXPECT_EQ(UnProcess_This_Item(w, "A100", history, *qty->getIf<double>(), Method_Display_Text(Method_Added)),
               Undo_Result::Undone);
-    EXPECT_EQ(peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'A100'"), "10.0");
-    EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'A100'"), "10.0");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
     EXPECT_FALSE(w.Timer3()->isActive());
     EXPECT_TRUE(w.Timer2()->isActive());
 }
@@ -202,7 +196,7 @@ TEST_F(Page_Actions_Test, InventoryFindByItemNumberAddsMovesOrEdits) {
     expect_question("Add New Item", "This item is not in the system.\r\nWould you like to add it?", Answer::Yes);
     find(Page::Inventory, "  NEW9 ");
     const std::int64_t id = id_of("NEW9");
-    EXPECT_EQ(peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'NEW9'"), "1.0 1");
+    EXPECT_EQ(Stock_Peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'NEW9'"), "1.0 1");
     EXPECT_EQ(editor_.calls, std::vector<std::string>{"Add Record|Add Inventory Item|" + std::to_string(id)});
     EXPECT_EQ(w.DB_Inventory()->current_key(), id);
     EXPECT_EQ(w.Current_Page(), Page::Inventory);
@@ -223,7 +217,7 @@ TEST_F(Page_Actions_Test, InventoryFindByItemNumberAddsMovesOrEdits) {
     // Declined: nothing is created, the focus goes back.
     expect_question("Add New Item", "This item is not in the system.\r\nWould you like to add it?", Answer::No);
     find(Page::Inventory, "NEW10");
-    EXPECT_EQ(peer("SELECT count(*) FROM Inventory WHERE Item_Number = 'NEW10'"), "0");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM Inventory WHERE Item_Number = 'NEW10'"), "0");
 }
 
 TEST_F(Page_Actions_Test, InventoryFindByVendorOrDescriptionComparesWholeValues) {
@@ -237,7 +231,7 @@ TEST_F(Page_Actions_Test, InventoryFindByVendorOrDescriptionComparesWholeValues)
                     Answer::Yes);
     find(Page::Inventory, "ACM");   // only a beginning: no vendor has it whole
     EXPECT_EQ(w.Current_Page(), Page::New_Item);
-    EXPECT_EQ(peer("SELECT count(*) FROM Inventory"), "3");   // nothing created
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM Inventory"), "3");   // nothing created
 
     show_tab(Page::Inventory);
     w.Option1(1)->setChecked(true);
@@ -256,7 +250,7 @@ TEST_F(Page_Actions_Test, InventoryFindByVendorOrDescriptionComparesWholeValues)
                     "It is set as Inactive. Would you like to Re-activate it?",
                     Answer::Yes);
     find(Page::Inventory, "old ONE");
-    EXPECT_EQ(peer("SELECT Active FROM Inventory WHERE Item_Number = 'OLD'"), "1");
+    EXPECT_EQ(Stock_Peer("SELECT Active FROM Inventory WHERE Item_Number = 'OLD'"), "1");
     EXPECT_TRUE(editor_.calls.empty());
 }
 
@@ -286,7 +280,7 @@ TEST_F(Page_Actions_Test, NewItemEnterCreatesWithoutAskingOrEditsTheItem) {
     w.Last_Added_ID = 1;
     enter(Page::New_Item, "N5", "5");
     const std::int64_t id = id_of("N5");
-    EXPECT_EQ(peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'N5'"), "5.0 1");
+    EXPECT_EQ(Stock_Peer("SELECT Qty || ' ' || Active FROM Inventory WHERE Item_Number = 'N5'"), "5.0 1");
     EXPECT_EQ(w.DB_Inventory()->current_key(), id);
     enter(Page::New_Item, "a100", "5");
     EXPECT_EQ(editor_.calls, (std::vector<std::string>{"Add Record|Add Inventory Item|" + std::to_string(id),
@@ -302,10 +296,10 @@ TEST_F(Page_Actions_Test, NewItemEnterCreatesWithoutAskingOrEditsTheItem) {
     // A blank-padded existing number creates nothing and opens nothing.
     enter(Page::New_Item, " A100 ", "1");
     EXPECT_TRUE(editor_.calls.empty());
-    EXPECT_EQ(peer("SELECT count(*) || ' ' || sum(Active) FROM Inventory"), "3 2");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) || ' ' || sum(Active) FROM Inventory"), "3 2");
     // -1 leaves the stock empty.
     enter(Page::New_Item, "E1", "-1");
-    EXPECT_EQ(peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'E1'"), "NULL");
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'E1'"), "NULL");
     EXPECT_TRUE(w.Timer2()->isActive());
 }
 
