@@ -32,6 +32,7 @@ packages=(
   libpalm-pdb-perl
   xxd
   iproute2
+  file
 )
 
 missing=()

@@ -85,7 +85,9 @@ bool Export_As_CSV(Export_Mode mode, const QString& target) {
             return false;
         }
     } catch (const std::exception& e) {
-        Log_Error(target + QStringLiteral(": ") + Error_Description(e) +
+        QString reason = Error_Description(e);
+        if (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
+        Log_Error(target + QStringLiteral(": ") + reason +
                       QStringLiteral(". The file was not written; an earlier file of that name is unchanged."),
                   routine);
         return false;
