@@ -47,8 +47,10 @@ set(TB_TEST_ENV
 )
 
 # Test code compiles without optimisation: under the sanitizers that takes a
-# third of the time, and the libraries under test keep their own flags.
-set(TB_TEST_COMPILE_OPTIONS -O0)
+# third of the time, and the libraries under test keep their own flags. It
+# also always compiles as -fPIC, the flag Qt's targets pass on, so a test
+# that reaches Qt through a library can share the plain precompiled header.
+set(TB_TEST_COMPILE_OPTIONS -O0 -fPIC)
 
 # Precompiled headers that every test reuses: GoogleTest and gmock, and for
 # Qt tests the Qt headers they use most. Each is built once, in a holder

@@ -29,6 +29,9 @@ packages=(
   gdal-bin
   python3-dbfread
   libdbd-xbase-perl
+  python3-serial
+  socat
+  jpnevulator
   libpalm-pdb-perl
   xxd
   iproute2
