@@ -165,7 +165,13 @@ Frm_Preferences::Frm_Preferences(Label_Format_Source label_formats, QWidget* par
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(Command1, &QPushButton::clicked, this, [this] { Guarded(QStringLiteral("Command1_Click"), [this] { Command1_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        try {
+            Command1_Click();
+        } catch (...) {
+            // The file choice ends silently on any error.
+        }
+    });
     // A pick by the user, not typing, switches the frames.
     connect(cbo_Scanner, &QComboBox::activated, this, [this](int) { Show_Scanner_Frames(cbo_Scanner->currentText()); });
 

@@ -170,8 +170,9 @@ TEST_F(Preferences_Window_Test, CancelStoresNothing) {
     Open();
     Child<QRadioButton>("Opt_Baud_2")->setChecked(true);
     Child<QLineEdit>("Text1")->setText("/elsewhere.mdb");
+    window->show();
     QTest::keyClick(Child<QLineEdit>("Text1"), Qt::Key_Return);   // presses no button
-    EXPECT_FALSE(window->isVisible() && window->result() == QDialog::Accepted);
+    EXPECT_TRUE(window->isVisible());
     Click("Command_Center_1");
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(Common().Baud_Rate, 0);
