@@ -16,8 +16,7 @@ namespace tb {
 void Log_Error(const QString& description, const QString& routine);
 // The same with the description of an exception (Error_Description).
 void Log_Error(const std::exception& error, const QString& routine);
-// The text an error box shows for an exception: a db::Error's description,
-// else what().
+// The description of an exception: a db::Error's description, else what().
 QString Error_Description(const std::exception& error);
 
 // Runs `handler`, the body of an event handler (a slot, a timer, a menu
