@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "forms/Prompts.h"
+#include "stock/Log_Error.h"
 #include "stock/Readers.h"
+#include "stock/Stock_Codes.h"
 #include "windows/Cell_Button_Delegate.h"
+#include "windows/Main_Window_Posting.h"
 
 namespace tb {
 namespace {
@@ -45,6 +49,12 @@ void Frm_Main_Basic::wire_grid(QTableView* view, Page page) {
         inventory_grid_ = view;
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+    } else if (Info_Of(page).family_is_history) {
+        auto* buttons = new Cell_Button_Delegate({0}, view);
+        view->setItemDelegate(buttons);
+        connect(buttons, &Cell_Button_Delegate::buttonClicked, this, [this, page, name](const QModelIndex& index) {
+            Guarded((name + "_ButtonClick").c_str(), [this, page, index] { History_Row_Button(page, index); });
+        });
     } else if (page == Page::Compare) {
         auto* buttons = new Cell_Button_Delegate({0}, view);
         view->setItemDelegate(buttons);
@@ -91,6 +101,37 @@ void Frm_Main_Basic::TDB_Inventory_ButtonClick(const QModelIndex& index) {
         Edit_Inventory_Row(index.row());
     } else {
         hooks_.labels->Prompt_Barcode_Quantity(*this, Stored_Text(db_inventory_->stored_value(index.row(), "Item_Number")));
+    }
+    Start_Timer2();
+}
+
+void Frm_Main_Basic::History_Row_Button(Page page, const QModelIndex& index) {
+    const History_Undo undo = Undo_Of(page);
+    if (!*undo.title) return;
+    Suspend_Timers();
+    const int row = index.row();
+    db_history_->move_to_row(row);
+    auto cell = [this, row](const char* column) { return db_history_->stored_value(row, column).value_or(db::Value()); };
+    const std::int32_t history_id = Nz_Long(cell("History_ID"));
+    if (history_id >= 1 && forms::message(QStringLiteral("Are you sure?"), QString::fromLatin1(undo.title),
+                                          forms::Buttons::YesNo, forms::Answer::No,
+                                          forms::Icon::None) == forms::Answer::Yes) {
+        const db::Value method = cell("Method");
+        const std::int64_t* code = method.getIf<std::int64_t>();
+        // The journal quantity as stored, unrounded; an unknown method
+        // changes nothing but still deletes the row.
+        UnProcess_This_Item(*this, Stored_Text(cell("Item_Number")), history_id, Stored_Quantity(cell("Qty")),
+                            code ? Method_Display_Text(*code) : QString());
+        if (undo.update_history) {
+            Update_History_DataSet();
+        } else {
+            try {
+                db_history_->requery_again();
+            } catch (const std::exception& e) {
+                Log_Error(e, QStringLiteral("Update_History_DataSet"));
+            }
+            Grid(page)->viewport()->update();
+        }
     }
     Start_Timer2();
 }

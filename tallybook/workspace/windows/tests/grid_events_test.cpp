@@ -2,6 +2,7 @@
 // the Inventory grid's row buttons and double-click, and its refocus timer.
 #include <QHeaderView>
 
+#include "stock/Journal_Undo.h"
 #include "windows/Cell_Button_Delegate.h"
 #include "windows/testing/Main_Window_Test.h"
 
@@ -184,6 +185,89 @@ TEST_F(Grid_Events_Test, ClicksAndKeysInTheInventoryGridDriveTheRefocusTimer) {
     EXPECT_TRUE(view->hasFocus());
     desktop.advance(1);
     EXPECT_TRUE(w.Search_Box(Page::Inventory)->hasFocus());
+}
+
+TEST_F(Grid_Events_Test, EachHistoryGridUndoesTheClickedRowAfterItsQuestion) {
+    {
+        db::Database d = seed();
+        Add_Item(d, "A", "Anvil", 10);
+    }
+    Frm_Main_Basic& w = open_window();
+    struct Case {
+        Page page;
+        const char* title;
+        int method;
+        double qty;
+        bool active;            // the item before
+        const char* item_after; // Qty|Active
+        bool frame_stays;       // the frame over the emptied grid
+    } cases[] = {
+        {Page::Add, "Undo this addition?", 0, 2.5, true, "7.5|1", true},   // unrounded
+        {Page::New_Item, "Undo this addition?", 4, 10, true, "10.0|0", true},
+        {Page::Subtract, "Undo this subtraction?", 1, 3, true, "13.0|1", false},
+        {Page::Replace, "Restore Original Value?", 3, 4, true, "4.0|1", false},
+        {Page::History, "Unprocess this item?", 7, 1, false, "10.0|1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Info_Of(c.page).caption);
+        Master_DB()->exec("DELETE FROM History; UPDATE Inventory SET Qty = 10, Active = " + std::to_string(c.active));
+        Add_History(*Master_DB(), "A", c.method, c.qty, "2007-02-01 10:00:00");
+        w.Show_Page(Page::Inventory);
+        w.Show_Page(c.page);
+        ASSERT_EQ(w.DB_History()->rowCount(), 1);
+        const std::string before = Query_Rows(*Master_DB(), "SELECT Qty, Active FROM Inventory");
+        for (forms::Answer reply : {forms::Answer::No, forms::Answer::Yes}) {
+            Stop_Timers(w);
+            w.Timer1()->start();
+            prompts.expectMessage({.title = c.title, .text = "Are you sure?", .buttons = forms::Buttons::YesNo,
+                                   .defaultButton = forms::Answer::No, .reply = reply, .icon = forms::Icon::None});
+            Click_Cell(c.page, 0, 0, true);
+            prompts.verify();
+            EXPECT_FALSE(w.Timer1()->isActive());
+            EXPECT_TRUE(w.Timer2()->isActive());
+        }
+        EXPECT_NE(before, Query_Rows(*Master_DB(), "SELECT Qty, Active FROM Inventory"));
+        EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT Qty, Active FROM Inventory"), std::string(c.item_after) + "\n");
+        EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT count(*) FROM History"), "0\n");
+        EXPECT_EQ(w.DB_History()->rowCount(), 0);
+        EXPECT_EQ(w.Grid_Frame(c.page)->isVisible(), c.frame_stays);
+    }
+}
+
+TEST_F(Grid_Events_Test, TheUndoTakesTheClickedRowAndRefusesAnEmptyQuantity) {
+    {
+        db::Database d = seed();
+        Add_Item(d, "A", "Anvil", 10);
+        Add_Item(d, "B", "Bolt", 10);
+        Add_History(d, "A", 0, 2, "2007-02-01 10:00:00");   // newest first: row 1
+        Add_History(d, "B", 0, 3, "2007-02-02 10:00:00");   // row 0
+        d.exec("UPDATE History SET Qty = NULL WHERE Item_Number = 'B'");
+    }
+    Frm_Main_Basic& w = open_window();
+    w.Show_Page(Page::Add);
+    ASSERT_EQ(w.DB_History()->rowCount(), 2);
+    ASSERT_EQ(w.DB_History()->current_row(), 0);
+    const forms::testing::ExpectedMessage sure{.title = "Undo this addition?", .text = "Are you sure?",
+                                               .buttons = forms::Buttons::YesNo, .defaultButton = forms::Answer::No,
+                                               .reply = forms::Answer::Yes};
+    // Row 1's button while row 0 is current: row 1 (A) is undone.
+    prompts.expectMessage(sure);
+    Click_Cell(Page::Add, 1, 0, true);
+    EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT Item_Number, Qty FROM Inventory ORDER BY 1"), "A|8.0\nB|10.0\n");
+    EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT Item_Number FROM History"), "B\n");
+    // B's journal row has no quantity: logged, nothing changes.
+    ASSERT_EQ(w.DB_History()->rowCount(), 1);
+    prompts.expectMessage(sure);
+    Expect_Log_Error(Undo_Empty_Quantity_Text, "UnProcess_This_Item");
+    Stop_Timers(w);
+    Click_Cell(Page::Add, 0, 0, true);
+    EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT Item_Number, Qty FROM Inventory ORDER BY 1"), "A|8.0\nB|10.0\n");
+    EXPECT_EQ(Query_Rows(*Master_DB(), "SELECT Item_Number FROM History"), "B\n");
+    EXPECT_TRUE(w.Timer2()->isActive());
+    // No row: no question, Timer2 only.
+    Stop_Timers(w);
+    w.History_Row_Button(Page::Add, w.DB_History()->index(5, 0));
+    EXPECT_TRUE(w.Timer2()->isActive());
 }
 
 }  // namespace tb::testing

@@ -92,6 +92,11 @@ public:
     // nothing.
     void TDB_Inventory_ButtonClick(const QModelIndex& index);
     void TDB_Inventory_DblClick(const QModelIndex& index);
+    // The row button of a page's history grid: the clicked row becomes
+    // current; unless its History_ID is below 1, "Are you sure?" under the
+    // grid's title (Undo_Of), and on Yes the journal row is undone
+    // (UnProcess_This_Item) and the grid requeried. Timer2 starts after.
+    void History_Row_Button(Page page, const QModelIndex& index);
 
     // --- menus and pictures ---
     void Run_Command(const Menu_Command& command);
