@@ -1,7 +1,7 @@
 // A stock take as the user makes it, through the program's own actions and
-// windows: counts typed on the Compare page, the comparison report printed
-// (to PDF) from "View Report" and from the report launcher, then the stock
-// replaced by the counts.
+// windows: counts typed on the Compare page (one of a new item, added in the
+// item editor), the comparison report printed (to PDF) from "View Report"
+// and from the report launcher, then the stock replaced by the counts.
 #include <QAction>
 #include <QFile>
 #include <QProcess>
@@ -11,8 +11,11 @@
 #include "db/Statement.h"
 #include "report_windows/Frm_Comparison_Report_Options.h"
 #include "report_windows/Frm_Reports.h"
+#include "stock/Item_Editor.h"
 #include "stock/Library.h"
 #include "windows/Compare_Session_Actions.h"
+#include "windows/Frm_Editor.h"
+#include "windows/Program_Editor_Actions.h"
 #include "windows/testing/Main_Window_Test.h"
 
 namespace tb::testing {
@@ -38,6 +41,7 @@ protected:
         Frm_Main_Basic::Hooks hooks = Main_Window_Test::window_hooks();
         hooks.factory = &windows;
         hooks.compare = &compare;
+        hooks.editor = &editor;
         return hooks;
     }
     void Count(const char* item, const char* quantity) {
@@ -63,6 +67,7 @@ protected:
 
     Program_Window_Factory windows;
     Compare_Session_Actions compare;
+    Program_Editor_Actions editor;
     Pdf_Printers pdf;
 };
 
@@ -88,11 +93,22 @@ TEST_F(Stock_Take_Test, CountViewTheComparisonAndUpdateTheStock) {
                            .buttons = forms::Buttons::YesNo, .defaultButton = forms::Answer::Yes,
                            .reply = forms::Answer::No});
     Count("ZZZ", "1");
+    // A new item, added in the editor: its count takes the editor's description.
+    prompts.expectMessage({.title = "Add New Item", .text = "This item is not in the system.\r\nWould you like to add it?",
+                           .buttons = forms::Buttons::YesNo, .defaultButton = forms::Answer::Yes,
+                           .reply = forms::Answer::Yes});
+    prompts.expectModal<Frm_Editor>([](Frm_Editor& e) {
+        EXPECT_EQ(e.txt_Fields(Field_Qty)->text(), "2");
+        QTest::keyClicks(e.txt_Fields(Field_Description), "Brand new");
+        e.Command_Center(0)->click();
+    });
+    Count("NEW1", "2");
     prompts.verify();
     EXPECT_TRUE(w.Comparison_Enabled());
     EXPECT_EQ(Query("SELECT Item_Number, Qty FROM Scanner_Data WHERE File_Type = 2 ORDER BY Scanner_Data_ID"),
-              "A100|5.0\nB200|7.0\nZZZ|1.0\n");
-    EXPECT_EQ(w.DB_Scanner()->rowCount(), 3);
+              "A100|5.0\nB200|7.0\nZZZ|1.0\nNEW1|2.0\n");
+    EXPECT_EQ(Query("SELECT Description FROM Scanner_Data WHERE Item_Number = 'NEW1'"), "Brand new\n");
+    EXPECT_EQ(w.DB_Scanner()->rowCount(), 4);
     EXPECT_TRUE(w.Grid_Frame(Page::Compare)->isVisible());
     const QLocale system = QLocale::system();
     EXPECT_EQ(child<QLineEdit>("txtCost")->text(), system.toCurrencyString(6.95, system.currencySymbol(), 2));
@@ -102,12 +118,13 @@ TEST_F(Stock_Take_Test, CountViewTheComparisonAndUpdateTheStock) {
     window_->findChild<QAction*>("Compairson_View_Report")->trigger();
     prompts.verify();
     EXPECT_EQ(Query("SELECT Item_Number, Scanner_Qty, Norvik_Qty FROM Compare ORDER BY Compare_Data_ID"),
-              "A100|5.0|30000\nB200|7.0|100000\nZZZ|1.0|0\n");
+              "A100|5.0|30000\nB200|7.0|100000\nZZZ|1.0|0\nNEW1|2.0|20000\n");
     ASSERT_EQ(pdf.files.size(), 1);
     const QString report = Pdf_Text(pdf.files[0]);
     EXPECT_TRUE(report.contains(u"Comparison Report"));
     EXPECT_TRUE(report.contains(u"Hammer"));
     EXPECT_TRUE(report.contains(u"Nails"));
+    EXPECT_TRUE(report.contains(u"Brand new"));
     EXPECT_FALSE(report.contains(u"ZZZ"));   // not in inventory: another report
     EXPECT_TRUE(w.Timer2()->isActive());
 
@@ -130,11 +147,12 @@ TEST_F(Stock_Take_Test, CountViewTheComparisonAndUpdateTheStock) {
                            .buttons = forms::Buttons::YesNo, .defaultButton = forms::Answer::No,
                            .reply = forms::Answer::Yes});
     window_->findChild<QAction*>("Replace_Stock_With_Comparison")->trigger();
-    EXPECT_EQ(Query("SELECT Item_Number, Qty FROM Inventory ORDER BY Inventory_ID"), "A100|5.0\nB200|7.0\nC300|4.0\n");
-    EXPECT_EQ(Query("SELECT Item_Number, Qty, Method FROM History"), "A100|3.0|0\n");
-    ASSERT_EQ(w.DB_Inventory()->rowCount(), 3);   // by description: Hammer, Nails, Saw
-    EXPECT_EQ(w.DB_Inventory()->stored_value(0, "Qty"), db::Value(5.0));
-    EXPECT_EQ(w.DB_Inventory()->stored_value(1, "Qty"), db::Value(7.0));
+    EXPECT_EQ(Query("SELECT Item_Number, Qty FROM Inventory ORDER BY Inventory_ID"), "A100|5.0\nB200|7.0\nC300|4.0\nNEW1|2.0\n");
+    // The journal: the posting before and the new item, nothing for the counts.
+    EXPECT_EQ(Query("SELECT Item_Number, Qty, Method FROM History ORDER BY History_ID"), "A100|3.0|0\nNEW1|2.0|4\n");
+    ASSERT_EQ(w.DB_Inventory()->rowCount(), 4);   // by description: Brand new, Hammer, Nails, Saw
+    EXPECT_EQ(w.DB_Inventory()->stored_value(1, "Qty"), db::Value(5.0));
+    EXPECT_EQ(w.DB_Inventory()->stored_value(2, "Qty"), db::Value(7.0));
     // The session goes on.
     EXPECT_TRUE(w.Comparison_Enabled());
 }
