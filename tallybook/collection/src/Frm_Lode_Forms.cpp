@@ -81,6 +81,11 @@ void Frm_Lode_Forms::reject() {
     if (exchange_.Query_Close()) QDialog::reject();
 }
 
+void Frm_Lode_Forms::done(int result) {
+    LodeForms->setEnabled(false);
+    QDialog::done(result);
+}
+
 void Frm_Lode_Forms::Show_Status(const QString& text) { StatusPane->setText(text); }
 
 void Frm_Lode_Forms::Set_Status_Colour(Status_Colour colour) {

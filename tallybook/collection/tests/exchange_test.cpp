@@ -492,6 +492,7 @@ TEST_F(Lode_Forms_Window, AnExchangeRunsInTheModalWindowUntilItClosesItself) {
     });
     forms::runModal(*window);
     EXPECT_FALSE(window->Status());
+    EXPECT_FALSE(control->enabled);  // the end of the HotSync finds no listener
 }
 
 TEST_F(Lode_Forms_Window, ExitAndEscapeCloseItWhileNoHotSyncRuns) {

@@ -46,6 +46,10 @@ public:
 
     // Escape and the close box: refused while the exchange says so.
     void reject() override;
+    // Closing stops the control listening: notices after it (the end of the
+    // HotSync that closed the window) find no listener. Use a new window for
+    // the next exchange.
+    void done(int result) override;
 
 private:
     void Show_Status(const QString& text) override;
