@@ -1,6 +1,7 @@
 #include "collection/Lode_Exchange.h"
 
 #include <QObject>
+#include <array>
 #include <stdexcept>
 
 #include "collection/Exchange_Import.h"
@@ -22,6 +23,15 @@ const QString Status_Routine = QStringLiteral("HotSyncStatus");
 const QString Unload_Routine = QStringLiteral("Unload_Frm_Lode_Forms");
 
 const QString Downloading = QStringLiteral("Downloading data to Pilot ...");
+
+// The files received by steps 1 to 6, in order, and those sent by steps 7
+// to 12 after the item list.
+constexpr std::array<Exchange_File, 6> Received{Exchange_File::AddNew,   Exchange_File::ItemList,
+                                                Exchange_File::AddTo,    Exchange_File::Subtract,
+                                                Exchange_File::Replace,  Exchange_File::Compare};
+constexpr std::array<Exchange_File, 6> Sent_After_Item_List{Exchange_File::AddNew,  Exchange_File::AddTo,
+                                                            Exchange_File::Compare, Exchange_File::Replace,
+                                                            Exchange_File::Subtract, Exchange_File::Ordered};
 
 // True for the length of a scope.
 struct Raised {
@@ -114,37 +124,24 @@ void Lode_Exchange::Handle(std::int32_t code, std::int32_t result) {
 }
 
 void Lode_Exchange::Step(std::int32_t step) {
+    if (step < 1 || step > 13) return;
+    if (step == 13) {
+        status_ = false;
+        syncing_ = false;
+        watchdog_.stop();
+        view_.Close_Window();
+        return;
+    }
     // The next step is stored before the step's work, as the sequence has
     // always done: after an error the step has already moved on.
-    switch (step) {
-    case 1:
-        step_ = 2;
-        view_.Hide_Exit();
-        Import(Exchange_File::AddNew, true);
-        Request(false, Exchange_File::ItemList);
+    step_ = step + 1;
+    if (step <= 5) {
+        if (step == 1) view_.Hide_Exit();
+        Import(Received[step - 1], true);
+        Request(false, Received[step]);
         return;
-    case 2:
-        step_ = 3;
-        Import(Exchange_File::ItemList, true);
-        Request(false, Exchange_File::AddTo);
-        return;
-    case 3:
-        step_ = 4;
-        Import(Exchange_File::AddTo, true);
-        Request(false, Exchange_File::Subtract);
-        return;
-    case 4:
-        step_ = 5;
-        Import(Exchange_File::Subtract, true);
-        Request(false, Exchange_File::Replace);
-        return;
-    case 5:
-        step_ = 6;
-        Import(Exchange_File::Replace, true);
-        Request(false, Exchange_File::Compare);
-        return;
-    case 6:
-        step_ = 7;
+    }
+    if (step == 6) {
         Check_Catalogue_Size();
         Import(Exchange_File::Compare, false);
         if (post_) post_();
@@ -156,39 +153,8 @@ void Lode_Exchange::Step(std::int32_t step) {
         Refill_Item_List(Database());
         Request(true, Exchange_File::ItemList);
         return;
-    case 7:
-        step_ = 8;
-        Request(true, Exchange_File::AddNew);
-        return;
-    case 8:
-        step_ = 9;
-        Request(true, Exchange_File::AddTo);
-        return;
-    case 9:
-        step_ = 10;
-        Request(true, Exchange_File::Compare);
-        return;
-    case 10:
-        step_ = 11;
-        Request(true, Exchange_File::Replace);
-        return;
-    case 11:
-        step_ = 12;
-        Request(true, Exchange_File::Subtract);
-        return;
-    case 12:
-        step_ = 13;
-        Request(true, Exchange_File::Ordered);
-        return;
-    case 13:
-        status_ = false;
-        syncing_ = false;
-        watchdog_.stop();
-        view_.Close_Window();
-        return;
-    default:
-        return;
     }
+    Request(true, Sent_After_Item_List[step - 7]);
 }
 
 void Lode_Exchange::Import(Exchange_File file, bool empty) {

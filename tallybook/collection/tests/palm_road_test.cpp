@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +27,8 @@
 #include "collection/Exchange_Import.h"
 #include "collection/Frm_Lode_Forms.h"
 #include "collection/Kit_Prompts.h"
+#include "collection/testing/Handheld_Tables.h"
+#include "collection/testing/Stand_In_Posting.h"
 #include "forms/testing/Peers.h"
 #include "kit/PalmDbFile.h"
 #include "lodeutil.h"
@@ -42,13 +44,6 @@ namespace fs = std::filesystem;
 
 constexpr int Guard_Ms = 120000;  // a HotSync under the sanitizers takes seconds
 const std::string Null = "\\N";
-
-using Cells = std::vector<std::string>;  // one handheld record, "\N" for an empty field
-
-// The handheld's name of an exchange file's table.
-std::string Handheld_Name(F f) {
-    return "EHNZ70100_" + Exchange_File_Name(f).toUpper().section('.', 0, 0).toStdString();
-}
 
 // One decoded field of a handheld record.
 struct Field {
@@ -143,35 +138,11 @@ protected:
         add.run();
     }
 
-    // A handheld table of the exchange layout, written by palm_table.pl; a
-    // record may start with its attribute byte ("80": deleted).
-    void Put_Table(F f, const std::vector<Cells>& records) {
-        const std::string spec = host.env.root() + "/table.spec", pdb = host.env.root() + "/table.pdb";
-        std::ofstream out(spec, std::ios::trunc);
-        out << "name\t" << Handheld_Name(f) << "\ncreator\tHNZ7\n";
-        const auto columns = Exchange_Table_Columns(f);
-        for (const Exchange_Column& c : columns) {
-            const char letter = c.type == kFieldText ? 'C' : c.type == kFieldNumeric ? 'F' : 'L';
-            out << "field\t" << c.name << '\t' << letter << '\t' << c.width << '\t' << int(c.decimals) << '\n';
-        }
-        for (const Cells& r : records) {
-            const bool attr = r.size() == columns.size() + 1;
-            out << "record\t" << (attr ? r[0] : "00");
-            for (std::size_t i = attr ? 1 : 0; i < r.size(); ++i) out << '\t' << r[i];
-            out << '\n';
-        }
-        out.close();
-        int status = -1;
-        const std::string made = kittest::Run("perl '" + std::string(std::getenv("TB_SOURCE_DIR")) +
-                                                  "/tallybook/collection/tests/palm_table.pl' '" + spec + "' '" + pdb +
-                                                  "' 2>&1",
-                                              &status);
-        ASSERT_EQ(status, 0) << made;
-        ASSERT_EQ(hstest::HostEnv::Simhandheld("put '" + host.handheld + "' '" + pdb + "'", &status), "");
-        ASSERT_EQ(status, 0);
+    void Put_Table(F f, const std::vector<testing::Handheld_Record>& records) {
+        testing::Put_Handheld_Table({host.handheld, SIMHANDHELD_TOOL, host.env.root()}, f, records);
     }
 
-    std::string Handheld_File(F f) const { return host.handheld + "/db/" + Handheld_Name(f) + ".pdb"; }
+    std::string Handheld_File(F f) const { return host.handheld + "/db/" + testing::Handheld_Table_Name(f) + ".pdb"; }
 
     Handheld_Table Read_Handheld(F f) const {
         Handheld_Table t;
@@ -190,20 +161,13 @@ protected:
         return t;
     }
 
-    // The stand-in for the synchronisation window's posting: keeps what it
-    // was given, adds and subtracts the counts, creates the new items, and
-    // removes every staged row but the compare rows.
+    // The stand-in for the synchronisation window's posting, keeping what it
+    // was given.
     void Use_Test_Posting(Frm_Lode_Forms& w) {
         w.Set_Posting([this] {
             ++postings;
             stagedAtPosting = Staged();
-            stock->exec(
-                "UPDATE Inventory SET Qty = Qty + coalesce((SELECT sum(CASE s.File_Type WHEN 0 THEN s.Qty ELSE -s.Qty "
-                "END) FROM Scanner_Data s WHERE s.File_Type IN (0, 1) AND s.Item_Number = Inventory.Item_Number), 0);"
-                "INSERT INTO Inventory(Item_Number, Description, Qty, Current_Cost, List_Price, Standard_Price, "
-                "Location, Vendor_Code, Active) SELECT Item_Number, Description, Qty, Current_Cost, List_Price, "
-                "Standard_Price, Location, Vendor_Code, 1 FROM Scanner_Data WHERE File_Type = 4;"
-                "DELETE FROM Scanner_Data WHERE File_Type <> 2");
+            testing::Stand_In_Posting(*stock);
         });
     }
 
@@ -329,16 +293,16 @@ TEST_F(Palm_Road, OneHotSyncExchangesEveryTableAndASecondFindsNothingNew) {
                                           "SELECT ITEMNUMBER, QTY, PRICE, Edit FROM LFTable ORDER BY rowid"),
               "A-1|6.0|19.99|0\nB-2|0.0||0\nC-3|2.0|3.0001|0\nN-9|3.0|5.25|0\n");
     for (F f : All_Exchange_Files) {
-        EXPECT_TRUE(QFile::exists(Get_App_Path() + "Palm Support Files/" + QString::fromStdString(Handheld_Name(f)) + ".PDB"))
-            << Handheld_Name(f);
+        EXPECT_TRUE(QFile::exists(Get_App_Path() + "Palm Support Files/" + QString::fromStdString(testing::Handheld_Table_Name(f)) + ".PDB"))
+            << testing::Handheld_Table_Name(f);
     }
 
     // The handheld: the emptied tables and the catalogue, in the exchange
     // layout.
     for (F f : {F::AddNew, F::AddTo, F::Subtract, F::Replace, F::Compare, F::Ordered}) {
         const Handheld_Table t = Read_Handheld(f);
-        EXPECT_TRUE(t.exists) << Handheld_Name(f);
-        EXPECT_TRUE(t.records.empty()) << Handheld_Name(f);
+        EXPECT_TRUE(t.exists) << testing::Handheld_Table_Name(f);
+        EXPECT_TRUE(t.records.empty()) << testing::Handheld_Table_Name(f);
     }
     EXPECT_EQ(Handheld_Item_List(), Item_List_After);
     const Handheld_Table list = Read_Handheld(F::ItemList);
