@@ -11,7 +11,7 @@
 //
 // bench_palm [ITEMS [COUNTS]]
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
