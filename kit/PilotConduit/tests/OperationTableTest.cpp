@@ -338,7 +338,7 @@ TEST_F(FileBackendTest, RefusalsFailuresAndTheOwnDelete) {
 
 TEST_F(FileBackendTest, InstallSwitchesSelectTableAndLogger) {
   KitRecordingSink sink;
-  // Until the application installer is built, an installation answers 0.
+  // The application file is missing: an installation answers 0.
   EXPECT_EQ(InstallToPdbFiles(lode.cmdFile, PalmFourCC("QLQF"), 0, 1, 0), 0);
   EXPECT_EQ(&CurrentSyncTable(), &PdbFileBackendTable());
   LogLine("through the box", -1, 0);
@@ -346,8 +346,9 @@ TEST_F(FileBackendTest, InstallSwitchesSelectTableAndLogger) {
   EXPECT_EQ(SharedRecordTransfer().buffer_size, kTransferBufferSize);
   EXPECT_EQ(InstallToHandheld(lode.cmdFile, PalmFourCC("QLQF"), 0, 1, 0), 0);
   EXPECT_EQ(&CurrentSyncTable(), &LiveSyncTable());
+  const size_t boxes = sink.Count();
   LogLine("dropped: no log library bound", -1, 0);
-  EXPECT_EQ(sink.Count(), 1u);
+  EXPECT_EQ(sink.Count(), boxes);
 }
 
 }  // namespace

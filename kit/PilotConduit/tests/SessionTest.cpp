@@ -196,7 +196,8 @@ TEST_F(SessionTest, CommandsRunOneByOneAndEachResultIsBroadcast) {
       {-1, 0, "Lode. Forms: DeletePilotTable not implemented."},
       {-1, 0, "Lode. Forms: Bad command code in command file."},
       {-1, 0, "Lode. Forms: Bad command code in command file."},
-      // Until the application installer is built, installing fails.
+      // The application file is missing: the installer logs its failure first.
+      {-1, 0, "Copy app \"\" to Handheld - FAILED"},
       {-1, 1, "  -- Downloading of app /tmp/app.pda to handheld failed."},
       {-1, 1, "  -- Downloading of table " + longFile + " to handheld failed."},
       {21, 0, "Lodestar Forms EE"},
@@ -212,9 +213,10 @@ TEST_F(SessionTest, ASessionPutsTheHandheldAndItsLogBackAfterAFileCommand) {
   lode.cmdFile = tmp.path() + "/app.pda";
   EXPECT_EQ(DispatchCommand(10, lode.cmdFile, PalmFourCC("QLQF"), "", 0, 1, 0), 0);
   EXPECT_EQ(&CurrentSyncTable(), &PdbFileBackendTable());
+  const size_t boxes = sink.Count();  // the missing file's error and failure line
   EXPECT_EQ(RunSession(), 0);
   EXPECT_EQ(g_log.size(), 2u);  // the session's lines reached the log, not "PDB FILE" boxes
-  EXPECT_EQ(sink.Count(), 0u);
+  EXPECT_EQ(sink.Count(), boxes);
   EXPECT_EQ(&CurrentSyncTable(), &LiveSyncTable());
 }
 

@@ -1,7 +1,6 @@
 #include "BridgeMessages.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "kit/KitMessages.h"
 
@@ -18,16 +17,8 @@ void LogText(LogCallback log, const std::string& text) {
 std::string Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string out = KitFormatV(format, args);
   va_end(args);
-  std::string out;
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n));
-    std::vsnprintf(out.data(), out.size() + 1, format, again);
-  }
-  va_end(again);
   return out;
 }
 

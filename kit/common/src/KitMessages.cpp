@@ -88,6 +88,28 @@ int ShowKitError(const char* codedText, const char* detail) {
   return KitMessageBox(text, kKitBoxOk);
 }
 
+std::string KitFormatV(const char* format, va_list args) {
+  std::string out;
+  if (format == nullptr) return out;
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n));
+    std::vsnprintf(out.data(), out.size() + 1, format, again);
+  }
+  va_end(again);
+  return out;
+}
+
+std::string KitFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = KitFormatV(format, args);
+  va_end(args);
+  return out;
+}
+
 int MessageBoxFormatV(unsigned flags, const char* format, va_list args) {
   char buffer[1024];
   int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);

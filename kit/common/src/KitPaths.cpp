@@ -79,3 +79,13 @@ bool KitEqualsNoCase(std::string_view a, std::string_view b) {
 bool KitEndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && KitEqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
+
+bool KitStartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && KitEqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view KitTrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}

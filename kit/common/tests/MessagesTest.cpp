@@ -46,6 +46,13 @@ TEST(KitMessages, FormatCutsAt1023AndUsesExclamation) {
   EXPECT_EQ(sink.LastText(), "5 rows");
 }
 
+TEST(KitMessages, KitFormatKeepsLongTextsWhole) {
+  const std::string longText(5000, 'y');
+  EXPECT_EQ(KitFormat("[%s] %d", longText.c_str(), 42), "[" + longText + "] 42");
+  EXPECT_EQ(KitFormat("%s", ""), "");
+  EXPECT_EQ(KitFormat(nullptr), "");
+}
+
 TEST(KitMessages, SinksNestAndRestore) {
   KitRecordingSink outer(7);
   {

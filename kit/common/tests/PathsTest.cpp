@@ -50,4 +50,13 @@ TEST(KitPaths, PluginAndDriverNames) {
   EXPECT_EQ(KitTableDriverPath("/opt/kit", "x.mdb"), "/opt/kit/Bin/LFDDB/DeskMDB.so");
   EXPECT_TRUE(KitEqualsNoCase("Orders.MDB", "orders.mdb"));
   EXPECT_FALSE(KitEqualsNoCase("Orders.MDB", "orders.mdbx"));
+  EXPECT_TRUE(KitStartsWithNoCase("APPLICATION0", "Application"));
+  EXPECT_FALSE(KitStartsWithNoCase("App", "Application"));
+}
+
+TEST(KitPaths, TrimBlanksTakesSpacesAndTabsOnly) {
+  EXPECT_EQ(KitTrimBlanks(" \t a b \t"), "a b");
+  EXPECT_EQ(KitTrimBlanks("\r x\n"), "\r x\n");
+  EXPECT_EQ(KitTrimBlanks(" \t "), "");
+  EXPECT_EQ(KitTrimBlanks(""), "");
 }

@@ -58,5 +58,10 @@ KIT_EXPORT int ShowKitError(const char* codedText, const char* detail);
 // argument, never the format.
 KIT_EXPORT int MessageBoxFormatV(unsigned flags, const char* format, va_list args)
     __attribute__((format(printf, 2, 0)));
+// printf-style formatting into a string of any length (no box); outside
+// text only as a %s argument. "" for a null format or a formatting error.
+KIT_EXPORT std::string KitFormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+KIT_EXPORT std::string KitFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // MessageBoxFormatV with the exclamation icon and an OK button.
 KIT_EXPORT int MessageBoxFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -44,6 +44,10 @@ KIT_EXPORT std::string KitTableDriverPath(std::string_view kitFolder, std::strin
 // ASCII case-insensitive comparison (bytes >= 0x80 compare as they are).
 KIT_EXPORT bool KitEqualsNoCase(std::string_view a, std::string_view b);
 KIT_EXPORT bool KitEndsWithNoCase(std::string_view text, std::string_view suffix);
+KIT_EXPORT bool KitStartsWithNoCase(std::string_view text, std::string_view prefix);
+
+// text without the ASCII blanks (space, tab) at either end; a view into text.
+KIT_EXPORT std::string_view KitTrimBlanks(std::string_view text);
 
 // The per-user folder of the kit's runtime files (message-bus sockets, the
 // HotSync host's lock and control socket): $LODESTAR_RUNTIME_DIR when set

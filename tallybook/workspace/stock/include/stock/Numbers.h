@@ -20,6 +20,13 @@ bool Is_Blank(std::string_view text);
 // number too small for one gives 0.
 std::optional<double> Number_From_Text(std::string_view text);
 
+// The number at the start of a text, as a quantity box is read: leading
+// blanks (spaces) skipped, then the longest [+|-](digits[.digits] | .digits)
+// ("5." and ".5" count; no exponent), the rest ignored. 0 when the text does
+// not begin with such a number, and for digits beyond the range of double.
+double Leading_Number(std::string_view text);
+double Leading_Number(const QString& text);
+
 // A whole number: [blanks][+|-]digits[blanks] within [min, max]; nullopt
 // otherwise.
 std::optional<std::int64_t> Whole_Number_From_Text(const QString& text, std::int64_t min, std::int64_t max);
