@@ -2,7 +2,9 @@
 // child process: requests, events, the wait flag, foreign and stale
 // commands, nested notices and a listener that dies holding the flag.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
@@ -164,9 +166,13 @@ TEST_F(LodeControl_Bus, EachHandlerHoldsTheHotSyncUntilItsRequestIsQueued) {
     std::size_t next = 0;
     Listen([&](const Event& e) {
         if (e.code == 2 || next == order.size()) return;
-        // The conduit is still waiting: a slow handler (a box) keeps it.
-        Spin(30);
-        EXPECT_EQ(Log().find("released", Log().rfind("notice")), std::string::npos) << Log();
+        // The conduit has its reply and logged the notice, but waits while
+        // the handler runs, however slow (a box).
+        for (int i = 0; i < 400 && Lines_Starting("notice ") < static_cast<int>(events.size()); ++i) Spin(5);
+        Spin(20);
+        const std::string l = Log();
+        EXPECT_EQ(Lines_Starting("notice "), static_cast<int>(events.size())) << l;
+        EXPECT_EQ(l.find("released", l.rfind("notice")), std::string::npos) << l;
         const int queued = next == 1 ? Send(order[next]) : Receive(order[next]);
         EXPECT_EQ(queued, 1);
         ++next;
@@ -250,19 +256,25 @@ TEST_F(LodeControl_Bus, ANoticeDuringAHandlerIsAnsweredAtOnceAndHandedOverAfterI
 TEST_F(LodeControl_Bus, AListenerThatDiesHoldingTheFlagDoesNotStopTheHotSync) {
     // Another listener that raises the flag and dies before it replies. It
     // runs as a grandchild, so that once dead it is reaped at once rather
-    // than kept as this process's zombie.
+    // than kept as this process's zombie; its output does not hold the test
+    // runner's pipe, and it is killed at the end should it still run.
+    const std::string pidFile = env.root() + "/listener.pid";
     const pid_t parent = fork();
     if (parent == 0) {
         if (fork() == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            kittest::WriteFile(pidFile, std::to_string(getpid()));
             LF_MsgTarget* t = LF_CreateMsgTarget(
                 [](void*, std::int32_t, std::int32_t) {
                     LF_IncWaitFlag();
                     _exit(0);
                 },
                 nullptr);
-            for (int i = 0; i < 30; ++i) {
+            for (int i = 0; i < 100; ++i) {
                 pollfd p{LF_MsgTargetFd(t), POLLIN, 0};
-                if (poll(&p, 1, 1000) > 0) LF_MsgTargetDispatch(t);
+                if (poll(&p, 1, 100) > 0) LF_MsgTargetDispatch(t);
             }
         }
         _exit(0);
@@ -274,7 +286,12 @@ TEST_F(LodeControl_Bus, AListenerThatDiesHoldingTheFlagDoesNotStopTheHotSync) {
         }
     });
     ASSERT_TRUE(env.WaitForListeners(2));
-    ASSERT_TRUE(Run_Until_Exit(Start_Fake_Conduit(Conduit()))) << Log();
+    const bool ended = Run_Until_Exit(Start_Fake_Conduit(Conduit()));
+    const pid_t listener = std::atoi(kittest::ReadFile(pidFile).c_str());
+    const bool died = listener > 0 && kill(listener, 0) != 0;
+    if (!died && listener > 0) kill(listener, SIGKILL);
+    ASSERT_TRUE(ended) << Log();
+    EXPECT_TRUE(died) << "the other listener never had the notice";
     EXPECT_EQ(events, (std::vector<Event>{{1, 0, "HNZ7"}, {3, 1, "HNZ7"}, {2, 1, "HNZ7"}}));
     EXPECT_EQ(Log().find("limit"), std::string::npos) << Log();
     EXPECT_EQ(LF_GetWaitFlag(), 0);
