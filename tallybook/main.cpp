@@ -13,6 +13,8 @@
 #include "stock/Library.h"
 #include "stock/Preferences.h"
 #include "windows/Frm_Main_Basic.h"
+#include "windows/Program_Editor_Actions.h"
+#include "windows/Program_Page_Actions.h"
 #include "windows/Program_Info.h"
 #include "windows/frm_Signon.h"
 
@@ -38,9 +40,13 @@ int main(int argc, char** argv) {
     }
     tb::Program_Window_Factory windows;
     tb::Program_Label_Actions labels;
+    tb::Program_Page_Actions pages;
+    tb::Program_Editor_Actions editor;
     tb::Frm_Main_Basic::Hooks hooks;
     hooks.factory = &windows;
+    hooks.pages = &pages;
     hooks.labels = &labels;
+    hooks.editor = &editor;
     tb::Frm_Main_Basic window(hooks);
     window.Form_Load();
     window.show();

@@ -86,6 +86,14 @@ std::optional<Sql_Query> Jump_Lookup_Query(const Grid_Sort_State& sort, Search_C
 // outside the whitelist.
 Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t limit);
 
+// The History page's find: the key of the first row, in the grid's order
+// and among the rows the grid holds (History_List_Query with the same page,
+// sort and limit), whose column equals `text` as given (case ignored as the
+// column does, NULL never equal). One row at most. Throws Query_Error like
+// History_List_Query.
+Sql_Query History_Find_Query(Page page, const Grid_Sort_State& sort, int64_t limit, Search_Column column,
+                             const std::string& text);
+
 // Compare key list: the staged compare rows (File_Type 2) in the sort's order.
 Sql_Query Compare_List_Query(const Grid_Sort_State& sort);
 
