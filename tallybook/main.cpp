@@ -4,6 +4,7 @@
 
 #include "Program_Hooks.h"
 #include "Program_Windows.h"
+#include "collection/Kit_Prompts.h"
 #include "forms/Desktop.h"
 #include "forms/Prompts.h"
 #include "forms/Services.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     forms::QtDesktop desktop;
     forms::QtShell shell;
     const forms::ServicesGuard services({.prompts = &prompts, .desktop = &desktop, .shell = &shell});
+    tb::Install_Kit_Prompts();
 
     tb::Prepare_Program_Folder();
     tb::Load_Preferences();
