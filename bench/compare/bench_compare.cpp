@@ -13,7 +13,6 @@
 // statements itself (.timer on). Medians of several runs.
 // Usage: bench_compare [items] [counts]   (defaults 50000 20000)
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -93,14 +93,13 @@ void row(const char* what, double ours, double floor, const char* note) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
     const int items = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int counts = argc > 2 ? std::atoi(argv[2]) : 20000;
     const int runs = 5;
-    QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
-    const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
+    const QString stock_path = dir.filePath(QStringLiteral("home/Inventory.MDB"));
     const QString floor_path = dir.filePath(QStringLiteral("Floor.MDB"));
     {
         db::Database stock = db::Database::createNew(stock_path.toStdString());
@@ -132,11 +131,8 @@ int main(int argc, char** argv) {
     std::printf("%-26s %11s %11s %8s\n", "", "ours", "floor", "ratio");
 
     std::vector<double> build, build_floor, update, update_floor, count;
-    QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
-        t.start();
-        tb::Rebuild_Comparison_Table();
-        build.push_back(t.nsecsElapsed() / 1e9);
+        build.push_back(bench::time_ms([] { tb::Rebuild_Comparison_Table(); }) / 1000);
         build_floor.push_back(Sqlite3(floor_path, Floor_Build).seconds);
     }
     const QString ours_rows = Sqlite3(stock_path, QString::fromLatin1(Fingerprint)).output;
@@ -147,19 +143,18 @@ int main(int argc, char** argv) {
     row("build Compare", median(build), median(build_floor), note);
 
     for (int i = 0; i < runs; ++i) {
-        t.start();
-        tb::Set_Stock_From_Counts(*master);
-        update.push_back(t.nsecsElapsed() / 1e9);
+        update.push_back(bench::time_ms([&] { tb::Set_Stock_From_Counts(*master); }) / 1000);
         update_floor.push_back(Sqlite3(floor_path, QString::fromLatin1(Floor_Update)).seconds);
     }
     row("Update Stock Values", median(update), median(update_floor), "(floor: the same UPDATE in the sqlite3 tool)");
 
     for (int i = 0; i < runs * 4; ++i) {
-        t.start();
         const QString item = QString::fromStdString(tb::Sample_Item_Number(i * 7));
-        tb::Stage_Compare_Count(*master, item, 1, tb::Find_Compare_Item(*master, item));
-        tb::Read_Compare_Totals(*master);
-        count.push_back(t.nsecsElapsed() / 1e9);
+        count.push_back(bench::time_ms([&] {
+                            tb::Stage_Compare_Count(*master, item, 1, tb::Find_Compare_Item(*master, item));
+                            tb::Read_Compare_Totals(*master);
+                        }) /
+                        1000);
     }
     std::printf("%-26s %9.3f ms  (lookup, staging, totals; the grid's requery is bench_mainwin's)\n", "one count from the page",
                 median(count) * 1000);
