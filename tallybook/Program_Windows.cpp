@@ -1,9 +1,13 @@
 #include "Program_Windows.h"
 
+#include <stdexcept>
+
 #include "forms/Prompts.h"
+#include "report_windows/Report_Windows.h"
 #include "reports/Frm_Backup.h"
 #include "reports/Frm_Export_CSV.h"
 #include "reports/Label_Database.h"
+#include "windows/Frm_Main_Basic.h"
 #include "windows/Frm_Preferences.h"
 
 namespace tb {
@@ -43,16 +47,19 @@ std::unique_ptr<Backup_Window> Program_Window_Factory::Frm_Backup(QWidget* paren
 }
 
 std::unique_ptr<Report_Options_Window> Program_Window_Factory::Frm_Report_Options(QWidget* parent) {
-    return Default_Window_Factory().Frm_Report_Options(parent);
+    return Make_Frm_Report_Options(parent);
 }
 
 std::unique_ptr<Reports_Window> Program_Window_Factory::Frm_Reports(QWidget* parent) {
-    return Default_Window_Factory().Frm_Reports(parent);
+    // The launcher reads the main window's Comparison menu and hands on to it.
+    auto* main = qobject_cast<Frm_Main_Basic*>(parent);
+    if (!main) throw std::logic_error("The report launcher opens from the main window only.");
+    return Make_Frm_Reports(*main);
 }
 
 std::unique_ptr<Comparison_Report_Options_Window> Program_Window_Factory::Frm_Comparison_Report_Options(
     QWidget* parent) {
-    return Default_Window_Factory().Frm_Comparison_Report_Options(parent);
+    return Make_Frm_Comparison_Report_Options(parent);
 }
 
 std::unique_ptr<Export_CSV_Window> Program_Window_Factory::Frm_Export_CSV(QWidget* parent) {

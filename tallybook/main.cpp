@@ -12,6 +12,7 @@
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Preferences.h"
+#include "windows/Compare_Session_Actions.h"
 #include "windows/Frm_Main_Basic.h"
 #include "windows/Program_Editor_Actions.h"
 #include "windows/Program_Page_Actions.h"
@@ -41,10 +42,12 @@ int main(int argc, char** argv) {
     tb::Program_Window_Factory windows;
     tb::Program_Label_Actions labels;
     tb::Program_Page_Actions pages;
+    tb::Compare_Session_Actions compare;
     tb::Program_Editor_Actions editor;
     tb::Frm_Main_Basic::Hooks hooks;
     hooks.factory = &windows;
     hooks.pages = &pages;
+    hooks.compare = &compare;
     hooks.labels = &labels;
     hooks.editor = &editor;
     tb::Frm_Main_Basic window(hooks);

@@ -100,6 +100,12 @@ std::int32_t Nz_Long(const db::Value& value) {
     return static_cast<std::int32_t>(d);
 }
 
+std::optional<double> Stored_Quantity(const db::Value& value) {
+    if (const double* d = value.getIf<double>()) return *d;
+    if (const std::int64_t* n = value.getIf<std::int64_t>()) return static_cast<double>(*n);
+    return std::nullopt;
+}
+
 db::Value Text_Value(const QString& text) { return db::Value(forms::toStd(text)); }
 
 }  // namespace tb

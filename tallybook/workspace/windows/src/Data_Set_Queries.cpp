@@ -55,6 +55,19 @@ bool Is_Sort_Column(Grid_Family family, std::string_view field) {
     return false;
 }
 
+bool Sort_By_Header(Grid_Family family, const Data_Set_Layout& layout, int column, Grid_Sort_State& state) {
+    if (family == Grid_Family::Inventory && column == 0) return false;
+    const bool bound = column >= 0 && column < static_cast<int>(layout.columns.size());
+    state.Sort_Field = bound ? layout.columns[static_cast<size_t>(column)].column : std::string();
+    if (state.Sort_Field != state.Last_Sort_Field) {
+        state.Last_Sort_Field = state.Sort_Field;
+        state.Descending = true;
+    } else {
+        state.Descending = !state.Descending;
+    }
+    return true;
+}
+
 const char* Column_Name(Search_Column column) {
     switch (column) {
     case Search_Column::Item_Number: return "Item_Number";

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "db/Currency.h"
 #include "db/Value.h"
@@ -26,6 +27,10 @@ db::Currency Nz_Currency(const db::Value& value);
 // the 32-bit range.
 double Nz_Double(const db::Value& value);
 std::int32_t Nz_Long(const db::Value& value);
+
+// The number a stored quantity holds (an integer or a double); nullopt for
+// null and any other kind. Unrounded, unlike Nz_Double.
+std::optional<double> Stored_Quantity(const db::Value& value);
 
 // The text of a box as a field value (Text, UTF-8).
 db::Value Text_Value(const QString& text);

@@ -13,6 +13,7 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "windows/Grid_Columns.h"
 #include "windows/Main_Pages.h"
 
 namespace tb {
@@ -45,6 +46,14 @@ struct Grid_Sort_State {
 
 // True when field names a sortable column of the family (exact spelling).
 bool Is_Sort_Column(Grid_Family family, std::string_view field);
+
+// A click on the header of `column` of a grid of the family, showing
+// `layout`: Sort_Field becomes the column's bound name ("" for an unbound
+// column or one outside the layout). A field other than Last_Sort_Field
+// (exact comparison, case counts) becomes Last_Sort_Field and sorts
+// descending first; the same field again toggles the direction. Column 0
+// of the Inventory grid changes nothing: false then, else true.
+bool Sort_By_Header(Grid_Family family, const Data_Set_Layout& layout, int column, Grid_Sort_State& state);
 
 // The Inventory page's "Search By" choice, option 0, 1 or 2.
 enum class Search_Column { Item_Number = 0, Vendor_Code = 1, Description = 2 };
