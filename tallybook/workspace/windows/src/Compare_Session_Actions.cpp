@@ -160,7 +160,7 @@ void Compare_Session_Actions::Replace_Stock_With_Comparison_Click(Frm_Main_Basic
 
 void Compare_Session_Actions::TDB_Scanner_Delete_Row(Frm_Main_Basic& window, int row) {
     window.Suspend_Timers();
-    const std::int32_t key = Nz_Long(Cell(window, row, "Scanner_Data_ID"));
+    const std::int64_t key = Nz_Key(Cell(window, row, "Scanner_Data_ID"));
     if (key >= 1 && Ask(QStringLiteral("Are you Sure"), QStringLiteral("Delete this Record"), forms::Answer::No) ==
                         forms::Answer::Yes) {
         Delete_Scanner_Data(key);
@@ -186,7 +186,7 @@ void Compare_Session_Actions::TDB_Scanner_DblClick(Frm_Main_Basic& window, int r
     }
     // The count goes only when the item came to be: after a failed add it
     // would be lost with nothing to show for it.
-    if (Add_This_Item(item, Empty_Stock, &window.Last_Added_ID) > 0) Delete_Scanner_Data(Nz_Long(key));
+    if (Add_This_Item(item, Empty_Stock, &window.Last_Added_ID) > 0) Delete_Scanner_Data(Nz_Key(key));
     window.Update_Inventory_Data_Set();
     window.Start_Timer2();
 }

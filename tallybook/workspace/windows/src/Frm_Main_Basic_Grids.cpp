@@ -112,7 +112,7 @@ void Frm_Main_Basic::History_Row_Button(Page page, const QModelIndex& index) {
     const int row = index.row();
     db_history_->move_to_row(row);
     auto cell = [this, row](const char* column) { return db_history_->stored_value(row, column).value_or(db::Value()); };
-    const std::int32_t history_id = Nz_Long(cell("History_ID"));
+    const std::int64_t history_id = Nz_Key(cell("History_ID"));
     if (history_id >= 1 && forms::message(QStringLiteral("Are you sure?"), QString::fromLatin1(undo.title),
                                           forms::Buttons::YesNo, forms::Answer::No,
                                           forms::Icon::None) == forms::Answer::Yes) {

@@ -9,7 +9,7 @@ namespace tb {
 void Program_Editor_Actions::Show_Editor_Form(Frm_Main_Basic& window, const QString& caption,
                                               const QString& title, const QString& key) {
     try {
-        const std::int32_t id = Nz_Long(Text_Value(key));
+        const std::int64_t id = Nz_Key(Text_Value(key));
         if (id <= 0) return;
         std::unique_ptr<Editor_Window> editor = window.hooks().factory->Frm_Editor(&window);
         editor->Set_ID(QString::number(id));
