@@ -35,6 +35,7 @@ packages=(
   libpalm-pdb-perl
   xxd
   iproute2
+  file
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "windows/Frm_Main_Basic.h"
 #include "db/Error.h"
 #include "reports/Label_Printing.h"
+#include "stock/Readers.h"
 
 namespace tb {
 
@@ -18,10 +19,8 @@ void Program_Label_Actions::Prompt_Barcode_Quantity(Frm_Main_Basic& window, cons
     std::optional<double> qty;
     if (const Data_Set_Model* rows = window.DB_Inventory()) {
         try {
-            if (const std::optional<db::Value> v = rows->stored_value(rows->current_row(), "Qty")) {
-                if (const double* d = v->getIf<double>()) qty = *d;
-                else if (const std::int64_t* n = v->getIf<std::int64_t>()) qty = double(*n);
-            }
+            if (const std::optional<db::Value> v = rows->stored_value(rows->current_row(), "Qty"))
+                qty = Stored_Quantity(*v);
         } catch (const db::Error&) {
             // The row is gone: nothing to propose, the question still stands.
         }

@@ -4,6 +4,7 @@
 
 #include "Program_Hooks.h"
 #include "Program_Windows.h"
+#include "collection/Kit_Prompts.h"
 #include "forms/Desktop.h"
 #include "forms/Prompts.h"
 #include "forms/Services.h"
@@ -11,7 +12,10 @@
 #include "stock/Common.h"
 #include "stock/Library.h"
 #include "stock/Preferences.h"
+#include "windows/Compare_Session_Actions.h"
 #include "windows/Frm_Main_Basic.h"
+#include "windows/Program_Editor_Actions.h"
+#include "windows/Program_Page_Actions.h"
 #include "windows/Program_Info.h"
 #include "windows/frm_Signon.h"
 
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
     forms::QtDesktop desktop;
     forms::QtShell shell;
     const forms::ServicesGuard services({.prompts = &prompts, .desktop = &desktop, .shell = &shell});
+    tb::Install_Kit_Prompts();
 
     tb::Prepare_Program_Folder();
     tb::Load_Preferences();
@@ -36,9 +41,15 @@ int main(int argc, char** argv) {
     }
     tb::Program_Window_Factory windows;
     tb::Program_Label_Actions labels;
+    tb::Program_Page_Actions pages;
+    tb::Compare_Session_Actions compare;
+    tb::Program_Editor_Actions editor;
     tb::Frm_Main_Basic::Hooks hooks;
     hooks.factory = &windows;
+    hooks.pages = &pages;
+    hooks.compare = &compare;
     hooks.labels = &labels;
+    hooks.editor = &editor;
     tb::Frm_Main_Basic window(hooks);
     window.Form_Load();
     window.show();

@@ -21,9 +21,8 @@
 // Usage: bench_irsync [items at 115200]   (default 10000; 38400 gets a fifth,
 // 9600 a twentieth). Exits 1 when a goal is missed.
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
+#include <QFile>
 #include <QTemporaryDir>
 #include <ctime>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "../Qt_Bench.h"
 #include "collection/Cipher_Api.h"
 #include "collection/Frm_Sync_Mobile_Device.h"
 #include "collection/Scanner_Readout.h"
@@ -45,7 +45,6 @@
 #include "stock/Common.h"
 #include "stock/Sample_Stock.h"
 #include "stock/Stock_Database.h"
-#include "Quiet_Prompts.h"
 
 using namespace tb;
 
@@ -120,14 +119,11 @@ void Open_Sample(const std::string& path, int items) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int items = argc > 1 ? std::atoi(argv[1]) : 10000;
     QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", (dir.path() + "/home/").toLocal8Bit());
-    QDir().mkpath(dir.path() + "/home");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
-    Quiet_Prompts quiet;
+    bench::Quiet_Prompts quiet;
     forms::QtDesktop desktop;
     const forms::ServicesGuard services({.prompts = &quiet, .desktop = &desktop});
     Common().App_Title = QStringLiteral("Tallybook");

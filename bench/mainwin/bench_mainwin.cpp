@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "windows/Frm_Main_Basic.h"
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "forms/Prompts.h"
@@ -33,9 +34,10 @@
 #include "stock/Sample_Stock.h"
 #include "stock/Stock_Database.h"
 #include "windows/Inventory_Search.h"
-#include "Quiet_Prompts.h"
 
 using namespace tb;
+using bench::Quiet_Prompts;
+using bench::time_ms;
 
 namespace {
 
@@ -43,13 +45,6 @@ void report(const char* name, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     std::printf("%-58s median %8.2f ms   best %8.2f ms   (%zu runs)\n", name, ms[ms.size() / 2], ms.front(),
                 ms.size());
-}
-
-double time_ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 // The engine's plan of a query, one line per step.
@@ -69,23 +64,13 @@ void repaint(Frm_Main_Basic& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", (dir.path() + "/home/").toLocal8Bit());
-    QDir().mkpath(dir.path() + "/home");
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
     Quiet_Prompts quiet;
     const forms::ServicesGuard services({.prompts = &quiet});
 
-    const std::string path = (dir.path() + "/home/Inventory.MDB").toStdString();
-    {
-        QElapsedTimer t;
-        t.start();
-        auto d = db::Database::createNew(path);
-        tb::Generate_Sample_Stock(d, tb::Sample_Stock_Options{100000, 2, 20, 1});
-        std::printf("generated 100,000 items and 200,000 history rows in %.1f s\n", t.elapsed() / 1000.0);
-    }
+    const std::string path = bench::Generate_Sample_Database(dir);
     const int runs = 7;
 
     // Start-up to the main window shown (the splash's fixed 2.5 s left out).

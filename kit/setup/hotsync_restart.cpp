@@ -15,6 +15,7 @@
 
 #include "hotsync/host_control.h"
 #include "kit/KitPaths.h"
+#include "setup_script.h"
 
 namespace runtime_setup {
 
@@ -93,7 +94,9 @@ HostRestartSetup DefaultHostRestartSetup() {
   // registry names none.
   const char* folder = std::getenv("LODESTAR_HOTSYNC_DEFAULT_DIR");
   s.defaultFolder = folder != nullptr && *folder != '\0' ? folder : TB_HOTSYNC_DEFAULT_DIR;
-  s.builtHost = TB_HOTSYNC_HOST;
+  // The host installed beside this program, else the one the build made.
+  const std::string beside = ProgramDir().empty() ? std::string() : KitJoinPath(ProgramDir(), "hotsync");
+  s.builtHost = !beside.empty() && IsExecutableFile(beside) ? beside : TB_HOTSYNC_HOST;
   return s;
 }
 

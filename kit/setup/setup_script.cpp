@@ -27,9 +27,23 @@ std::string MakeFullPath(const std::string& path, std::string& out) {
   return "";
 }
 
+std::string ProgramDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
 std::string SystemDir() {
   const char* dir = std::getenv("LODESTAR_SYSTEM_DIR");
   if (dir != nullptr && *dir != '\0') return dir;
+  // An installed program finds the kit's libraries in ../lib beside it; a
+  // program run from the build tree uses the build's library folder.
+  const std::string program = ProgramDir();
+  if (!program.empty()) {
+    const std::string installed = KitJoinPath(KitDirName(program), TB_INSTALL_LIBDIR);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(KitJoinPath(installed, "LodeConduit.so"), ec)) return installed;
+  }
   return TB_KIT_LIBRARY_DIR;
 }
 

@@ -50,8 +50,12 @@ std::string MakeFullPath(const std::string& path, std::string& out);
 std::string ReadScript(const SetupOptions& options, SetupConfig& config);
 
 // The folder a relative conduit path is taken from: $LODESTAR_SYSTEM_DIR,
-// else the folder the kit's libraries were built into.
+// else the library folder beside an installed program (../lib holding
+// LodeConduit.so), else the folder the kit's libraries were built into.
 std::string SystemDir();
+
+// The folder of the running program; "" when it cannot be read.
+std::string ProgramDir();
 
 // Makes config.conduitPath full: a path not beginning with '/' is taken
 // relative to SystemDir(). Returns "" or the error text.

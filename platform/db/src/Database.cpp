@@ -287,13 +287,16 @@ void Database::detach(std::string_view alias) {
     prepare(sql).run();
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool Database::isSameFile(const std::string& other) const {
     detail::Connection& c = conn();
     const char* mine = sqlite3_db_filename(c.db, "main");
-    struct stat a {}, b {};
-    if (!mine || ::stat(mine, &a) != 0) return false;
-    if (::stat(other.c_str(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return mine && db::isSameFile(mine, other);
 }
 
 void Database::backupTo(PendingFile& target) {

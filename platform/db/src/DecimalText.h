@@ -16,9 +16,6 @@ struct DecimalText {
     std::string_view body;    // the text without the blanks around it
 };
 
-// The text without the blanks (spaces) around it.
-std::string_view trimBlanks(std::string_view text);
-
 // True (and `out` filled) when `text` has the shape above; false for any
 // other text, also for empty or blank text.
 bool scanDecimal(std::string_view text, DecimalText& out);

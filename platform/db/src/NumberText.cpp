@@ -7,6 +7,13 @@
 #include "DecimalText.h"
 
 namespace db {
+
+std::string_view trimBlanks(std::string_view s) {
+    std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 namespace detail {
 
 namespace {
@@ -14,12 +21,6 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-std::string_view trimBlanks(std::string_view s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 bool scanDecimal(std::string_view text, DecimalText& out) {
     const std::string_view s = trimBlanks(text);
@@ -66,7 +67,7 @@ bool scanDecimal(std::string_view text, DecimalText& out) {
 
 }  // namespace detail
 
-bool isBlank(std::string_view text) { return detail::trimBlanks(text).empty(); }
+bool isBlank(std::string_view text) { return trimBlanks(text).empty(); }
 
 std::optional<double> parseDouble(std::string_view text) {
     detail::DecimalText d;
@@ -89,7 +90,7 @@ std::optional<double> parseDouble(std::string_view text) {
 }
 
 std::optional<std::int64_t> parseWholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
-    std::string_view v = detail::trimBlanks(text);
+    std::string_view v = trimBlanks(text);
     if (v.empty()) return std::nullopt;
     bool negative = false;
     if (v.front() == '+' || v.front() == '-') {

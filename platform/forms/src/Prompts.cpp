@@ -110,15 +110,18 @@ std::optional<QString> QtPrompts::input(const QString& prompt, const QString& ti
 
 std::optional<QString> QtPrompts::openFile(const QString& title, const QString& folder,
                                            const QString& filter) {
-    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    // Qt's own dialog everywhere: it runs offscreen too, and its name
+    // filters ignore case on every desktop.
+    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter, nullptr,
+                                                QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 std::optional<QString> QtPrompts::saveFile(const QString& title, const QString& proposedPath,
                                            const QString& filter, ReplaceQuestion replace) {
-    const QFileDialog::Options options =
-        replace == ReplaceQuestion::Caller ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    if (replace == ReplaceQuestion::Caller) options |= QFileDialog::DontConfirmOverwrite;
     QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposedPath,
                                                 filter, nullptr, options);
     if (path.isEmpty()) return std::nullopt;

@@ -72,6 +72,9 @@ TEST(FakePrompts, RecordsTheSaveDialogsReplaceQuestion) {
     EXPECT_TRUE(fake.seen()[0].replaceQuestion);
     EXPECT_FALSE(fake.seen()[1].replaceQuestion);  // the caller asks its own question
     EXPECT_FALSE(fake.seen()[2].replaceQuestion);  // nothing to replace
+    EXPECT_EQ(fake.seen()[0].filter, "*.pdf");
+    EXPECT_EQ(fake.seen()[0].replace, forms::ReplaceQuestion::Dialog);
+    EXPECT_EQ(fake.seen()[1].replace, forms::ReplaceQuestion::Caller);
 }
 
 TEST(FakePrompts, TextContainsAndIconAreChecked) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "collection/Cipher_Api.h"
+#include "collection/Frm_Lode_Forms.h"
 #include "collection/Frm_Sync_Mobile_Device.h"
 #include "cradlesim/cradle_sim.h"
 #include "cradlesim/scanner_control.h"
@@ -239,6 +240,19 @@ TEST_F(Sync_Window, SymbolPalmRunsTheExchangeWithThisWindowsPosting) {
     }
     EXPECT_EQ(rows("SELECT Qty FROM Inventory"), Rows{"5.0"});
     EXPECT_TRUE(rows("SELECT * FROM Scanner_Data").empty());
+}
+
+TEST_F(Sync_Window, ThePalmExchangeOpensTheExchangeWindowOverTheSyncWindow) {
+    Frm_Sync_Mobile_Device sync;
+    bool opened = false;
+    prompts.expectModal<Frm_Lode_Forms>([&](Frm_Lode_Forms& w) {
+        opened = true;
+        EXPECT_EQ(w.parentWidget(), &sync);
+        w.findChild<QPushButton*>(QStringLiteral("cmd_Close"))->click();
+        EXPECT_TRUE(w.Status());
+    });
+    Run_Palm_Exchange({.sync_window = &sync, .database = Master_DB(), .upload = true, .post = [] {}});
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(Sync_Window, APortThatFailsToOpenIsReportedAndNothingIsSent) {

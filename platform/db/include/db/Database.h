@@ -114,4 +114,9 @@ private:
     std::shared_ptr<detail::Connection> conn_;
 };
 
+// True when both paths name one existing file (same st_dev and st_ino, so
+// hard links, symbolic links and other spellings of a path count); false
+// when either is missing.
+bool isSameFile(const std::string& a, const std::string& b);
+
 }  // namespace db

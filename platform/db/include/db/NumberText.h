@@ -14,6 +14,9 @@ namespace db {
 // True for a text of zero length or of blanks (spaces) only.
 bool isBlank(std::string_view text);
 
+// The text without the blanks (spaces) around it; tabs, CR and LF stay.
+std::string_view trimBlanks(std::string_view text);
+
 // A decimal number: [blanks][+|-]digits[.digits][(e|E)[+|-]digits][blanks]
 // (".5" and "5." are numbers too). Returns the nearest double; a number too
 // large for a double gives +-infinity, a non-zero number too small for one

@@ -163,8 +163,10 @@ std::optional<QString> FakePrompts::input(const QString& prompt, const QString& 
     return i.reply;
 }
 
-std::optional<QString> FakePrompts::fileDialog(Kind kind, const QString& title, const QString& path) {
+std::optional<QString> FakePrompts::fileDialog(Kind kind, const QString& title, const QString& path,
+                                               const QString& filter) {
     SeenPrompt seen{kind, title, path, Buttons::OkCancel, Answer::Ok, Icon::None};
+    seen.filter = filter;
     seen_.push_back(seen);
     auto e = next(kind, describe(seen));
     if (!e) return std::nullopt;
@@ -176,13 +178,14 @@ std::optional<QString> FakePrompts::fileDialog(Kind kind, const QString& title, 
     return e->fileReply;
 }
 
-std::optional<QString> FakePrompts::openFile(const QString& title, const QString& folder, const QString&) {
-    return fileDialog(Kind::OpenFile, title, folder);
+std::optional<QString> FakePrompts::openFile(const QString& title, const QString& folder, const QString& filter) {
+    return fileDialog(Kind::OpenFile, title, folder, filter);
 }
 
-std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath, const QString&,
+std::optional<QString> FakePrompts::saveFile(const QString& title, const QString& proposedPath, const QString& filter,
                                              ReplaceQuestion replace) {
-    std::optional<QString> reply = fileDialog(Kind::SaveFile, title, proposedPath);
+    std::optional<QString> reply = fileDialog(Kind::SaveFile, title, proposedPath, filter);
+    seen_.back().replace = replace;
     // The real dialog asks before an existing file is replaced.
     if (reply && replace == ReplaceQuestion::Dialog && QFileInfo::exists(*reply)) seen_.back().replaceQuestion = true;
     return reply;

@@ -1,13 +1,13 @@
 #include "forms/testing/Peers.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 namespace forms::testing {
 
-namespace {
-
-QByteArray run(const QString& program, const QStringList& arguments) {
+QByteArray toolOutput(const QString& program, const QStringList& arguments) {
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForFinished(30000)) {
@@ -18,15 +18,13 @@ QByteArray run(const QString& program, const QStringList& arguments) {
     return p.readAllStandardOutput();
 }
 
-}  // namespace
-
 QString sqlite3Tool(const QString& file, const QString& sql) {
-    return QString::fromUtf8(run(QStringLiteral("sqlite3"), {"-batch", "-noheader", file, sql}));
+    return QString::fromUtf8(toolOutput(QStringLiteral("sqlite3"), {"-batch", "-noheader", file, sql}));
 }
 
 QMap<QString, QString> iniSectionByPython(const QString& file, const QString& section) {
     // One "key<TAB>value" line per key; values hold no line breaks.
-    const QByteArray out = run(QStringLiteral("python3"),
+    const QByteArray out = toolOutput(QStringLiteral("python3"),
                                {"-c",
                                 "import configparser,sys\n"
                                 "c=configparser.ConfigParser(interpolation=None)\n"
@@ -41,6 +39,25 @@ QMap<QString, QString> iniSectionByPython(const QString& file, const QString& se
         if (tab > 0) values.insert(line.left(tab), line.mid(tab + 1));
     }
     return values;
+}
+
+QList<QStringList> csvRowsByPython(const QString& file) {
+    // Each row as JSON, one a line, so that fields may hold line breaks.
+    const QByteArray out = toolOutput(QStringLiteral("python3"),
+                                      {"-c",
+                                       "import csv,json,sys\n"
+                                       "for r in csv.reader(open(sys.argv[1],encoding='utf-8',newline='')):\n"
+                                       "    print(json.dumps(r))\n",
+                                       file});
+    QList<QStringList> rows;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.isEmpty()) continue;
+        QStringList row;
+        const QJsonArray fields = QJsonDocument::fromJson(line).array();
+        for (const QJsonValue& f : fields) row << f.toString();
+        rows << row;
+    }
+    return rows;
 }
 
 }  // namespace forms::testing

@@ -45,10 +45,6 @@ const char* Stock_Sql(Posting_Kind kind) {
     throw db::Error("Invalid posting kind");
 }
 
-const QString Add_New_Item_Text = QStringLiteral("This item is not in the system.\r\nWould you like to add it?");
-const QString Reactivate_Text =
-    QStringLiteral("This Item is already in the system. It is set as Inactive. Would you like to Re-activate it?");
-
 bool Ask_Yes(const QString& text, const QString& title) {
     return forms::message(text, title, forms::Buttons::YesNo, forms::Answer::Yes, forms::Icon::None) ==
            forms::Answer::Yes;
@@ -97,7 +93,7 @@ void Run_Entry(Posting_Window& window, const Posting_Rule& rule, const QString& 
     if (!(quantity > 0)) return;
     const std::optional<Item_Match> item = Find_First_Item(*Master_DB(), item_text, Item_Field::Item_Number);
     if (!item) {
-        if (!Ask_Yes(Add_New_Item_Text, QStringLiteral("Add New Item"))) {
+        if (!Ask_Yes(Add_New_Item_Question, QStringLiteral("Add New Item"))) {
             window.Set_Search_Focus();
             return;
         }
@@ -114,7 +110,7 @@ void Run_Entry(Posting_Window& window, const Posting_Rule& rule, const QString& 
         }
         return;
     }
-    if (!item->active && !Ask_Yes(Reactivate_Text, QStringLiteral("Re-activate item"))) {
+    if (!item->active && !Ask_Yes(Reactivate_Item_Question, QStringLiteral("Re-activate item"))) {
         window.Set_Search_Focus();
         return;
     }

@@ -79,13 +79,12 @@ void Log_Error(const QString& description, const QString& routine) {
     }
 }
 
-void Log_Error(const std::exception& error, const QString& routine) {
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error)) {
-        Log_Error(QString::fromStdString(dbError->description), routine);
-    } else {
-        Log_Error(QString::fromUtf8(error.what()), routine);
-    }
+QString Error_Description(const std::exception& error) {
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error)) return QString::fromStdString(dbError->description);
+    return QString::fromUtf8(error.what());
 }
+
+void Log_Error(const std::exception& error, const QString& routine) { Log_Error(Error_Description(error), routine); }
 
 void Guarded(const QString& routine, const std::function<void()>& handler) {
     try {

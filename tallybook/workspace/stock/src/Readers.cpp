@@ -100,6 +100,20 @@ std::int32_t Nz_Long(const db::Value& value) {
     return static_cast<std::int32_t>(d);
 }
 
+std::int64_t Nz_Key(const db::Value& value) {
+    if (const std::int64_t* n = value.getIf<std::int64_t>()) return *n;
+    double d = Whole(value);
+    // 2^63 itself is out of range; every double below it converts exactly.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) Overflow();
+    return static_cast<std::int64_t>(d);
+}
+
+std::optional<double> Stored_Quantity(const db::Value& value) {
+    if (const double* d = value.getIf<double>()) return *d;
+    if (const std::int64_t* n = value.getIf<std::int64_t>()) return static_cast<double>(*n);
+    return std::nullopt;
+}
+
 db::Value Text_Value(const QString& text) { return db::Value(forms::toStd(text)); }
 
 }  // namespace tb

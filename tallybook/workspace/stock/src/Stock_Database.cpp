@@ -141,6 +141,12 @@ QString Get_Database_File_Name() {
 
 bool Open_DataBase_File() { return Stock_DB().open(Get_Database_File_Name()).opened; }
 
+bool Is_Stock_Database_File(const QString& path) {
+    const std::string p = forms::toStd(path);
+    if (db::isSameFile(p, forms::toStd(Get_Database_File_Name()))) return true;
+    return Stock_DB().is_open() && Stock_DB().current()->isSameFile(p);
+}
+
 bool Create_Databas_File(const QString& path) { return Stock_DB().create(path) != Stock_Create_Result::Failed; }
 
 void Trim_History(db::Database& database, std::int32_t keep) {

@@ -11,7 +11,6 @@
 
 #include "db/Error.h"
 #include "db/Statement.h"
-#include "forms/testing/Peers.h"
 #include "stock/Common.h"
 #include "stock/Entry_Posting.h"
 #include "stock/Item_Numbers.h"
@@ -53,20 +52,14 @@ protected:
         s.run();
         return d->lastInsertRowId();
     }
-    // What the sqlite3 tool prints for a query (last line break dropped).
-    std::string peer(const std::string& sql) {
-        return forms::testing::sqlite3Tool(Get_Database_File_Name(), QString::fromStdString(sql))
-            .trimmed()
-            .toStdString();
-    }
     std::string stock(std::int64_t id) {
-        return peer("SELECT quote(Qty) || ' ' || Active FROM Inventory WHERE Inventory_ID = " + std::to_string(id));
+        return Stock_Peer("SELECT quote(Qty) || ' ' || Active FROM Inventory WHERE Inventory_ID = " + std::to_string(id));
     }
     std::string journal() {
-        return peer("SELECT group_concat(r, ';') FROM (SELECT Item_Number || ',' || quote(Qty) || ',' || Method || ',' "
-                    "|| quote(Vendor_Code) || ',' || quote(Description) || ',' || quote(Standard_Price) || ',' || "
-                    "quote(Current_Cost) || ',' || quote(List_Price) || ',' || quote(Location) || ',' || Time_Stamp "
-                    "AS r FROM History ORDER BY History_ID)");
+        return Stock_Peer("SELECT group_concat(r, ';') FROM (SELECT Item_Number || ',' || quote(Qty) || ',' || Method || ',' "
+                          "|| quote(Vendor_Code) || ',' || quote(Description) || ',' || quote(Standard_Price) || ',' || "
+                          "quote(Current_Cost) || ',' || quote(List_Price) || ',' || quote(Location) || ',' || Time_Stamp "
+                          "AS r FROM History ORDER BY History_ID)");
     }
     std::int64_t journal_id(std::int32_t method) {
         db::Statement s = d->prepare("SELECT max(History_ID) FROM History WHERE Method = ?1");
@@ -165,9 +158,9 @@ TEST_F(Posting_Test, AMissingItemIsCreatedWithTheEnteredQuantityAndOpenedInTheEd
     w.last_added_id = 77;
     expect_add_new_item(Answer::Yes);
     Post_Entry(w, Posting_Kind::Subtract, " NEW1 ", "3");
-    const std::string id = peer("SELECT Inventory_ID FROM Inventory WHERE Item_Number = 'NEW1'");
+    const std::string id = Stock_Peer("SELECT Inventory_ID FROM Inventory WHERE Item_Number = 'NEW1'");
     // A positive stock on the Subtract page too; nothing journalled, no notice.
-    EXPECT_EQ(peer("SELECT quote(Qty), Active, quote(Description) FROM Inventory WHERE Item_Number = 'NEW1'"),
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty), Active, quote(Description) FROM Inventory WHERE Item_Number = 'NEW1'"),
               "3.0|1|NULL");
     EXPECT_EQ(journal(), "");
     EXPECT_EQ(w.calls, (Calls{"Suspend_Timers", "Update_Inventory_Data_Set",
@@ -178,7 +171,7 @@ TEST_F(Posting_Test, AMissingItemIsCreatedWithTheEnteredQuantityAndOpenedInTheEd
     // The new stock is the box read as a number: trailing letters give 0.
     expect_add_new_item(Answer::Yes);
     Post_Entry(w, Posting_Kind::Add, "NEW2", "3abc");
-    EXPECT_EQ(peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'NEW2'"), "0.0");
+    EXPECT_EQ(Stock_Peer("SELECT quote(Qty) FROM Inventory WHERE Item_Number = 'NEW2'"), "0.0");
 }
 
 TEST_F(Posting_Test, DecliningOrANumberTakenAfterTrimmingOpensNoEditor) {
@@ -187,7 +180,7 @@ TEST_F(Posting_Test, DecliningOrANumberTakenAfterTrimmingOpensNoEditor) {
     expect_add_new_item(Answer::No);
     Post_Entry(w, Posting_Kind::Add, "XYZ", "3");
     EXPECT_EQ(w.calls, (Calls{"Suspend_Timers", "Set_Search_Focus", "Start_Timer2"}));
-    EXPECT_EQ(peer("SELECT count(*) FROM Inventory"), "1");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM Inventory"), "1");
 
     // " ABC " misses the as-typed lookup; Yes adds nothing, since "ABC" exists.
     w.calls.clear();
@@ -212,7 +205,7 @@ TEST_F(Posting_Test, AnInactiveItemIsPostedOnlyAfterReactivation) {
     Post_Entry(w, Posting_Kind::Replace, "OLD", "4");
     EXPECT_EQ(w.calls, Posted("REPLACED"));
     EXPECT_EQ(stock(id), "4.0 1");
-    EXPECT_EQ(peer("SELECT Qty, Method FROM History"), "10.0|3");
+    EXPECT_EQ(Stock_Peer("SELECT Qty, Method FROM History"), "10.0|3");
 }
 
 TEST_F(Posting_Test, LabelsArePrintedForAdditionsOnlyWhilePrintOnScanIsSet) {
@@ -298,8 +291,8 @@ TEST_F(Posting_Test, KillingTheProgramInTheMiddleOfAPostingLosesNothingAndAddsNo
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     EXPECT_EQ(stock(id), "11.0 1");
-    EXPECT_EQ(peer("SELECT count(*), total(Qty) FROM History"), "1|1.0");
-    EXPECT_EQ(peer("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Stock_Peer("SELECT count(*), total(Qty) FROM History"), "1|1.0");
+    EXPECT_EQ(Stock_Peer("PRAGMA integrity_check"), "ok");
 }
 
 // ------------------------------------------------------------ item routines
@@ -329,15 +322,15 @@ TEST_F(Posting_Test, AddThisItemTrimsAndNeverDuplicates) {
         if (c.adds) {
             ASSERT_GT(id, 0);
             EXPECT_EQ(last, id);
-            EXPECT_EQ(peer("SELECT Item_Number || '|' || quote(Qty) || '|' || Active || '|' || quote(Vendor_Code) FROM "
-                           "Inventory WHERE Inventory_ID = " + std::to_string(id)),
+            EXPECT_EQ(Stock_Peer("SELECT Item_Number || '|' || quote(Qty) || '|' || Active || '|' || quote(Vendor_Code) FROM "
+                                 "Inventory WHERE Inventory_ID = " + std::to_string(id)),
                       std::string(c.stored) + "|1|NULL");
         } else {
             EXPECT_EQ(id, 0);
             EXPECT_EQ(last, before);
         }
     }
-    EXPECT_EQ(peer("SELECT count(*) FROM Inventory"), "5");
+    EXPECT_EQ(Stock_Peer("SELECT count(*) FROM Inventory"), "5");
     // A failure is logged under the routine's name and adds nothing.
     Stock_DB().release();
     Expect_Log_Error("No database is open.", "Add_This_Item");
@@ -373,7 +366,7 @@ TEST_F(Posting_Test, LookupsCompareWholeValuesOfTheirColumn) {
     }
     // Re-activation looks the trimmed number up.
     Re_Activates_This_Item_Number("  a1 ");
-    EXPECT_EQ(peer("SELECT Active FROM Inventory WHERE Item_Number = 'A1'"), "1");
+    EXPECT_EQ(Stock_Peer("SELECT Active FROM Inventory WHERE Item_Number = 'A1'"), "1");
     // Errors are logged under each routine's name and answer false.
     Stock_DB().release();
     QString out;
@@ -395,8 +388,8 @@ TEST_F(Posting_Test, DeleteRoutinesRemoveOneRowByKey) {
     EXPECT_TRUE(Delete_History_Data(1));
     EXPECT_TRUE(Delete_Scanner_Data(2));
     EXPECT_TRUE(Delete_Scanner_Data(2));   // gone already: nothing to do
-    EXPECT_EQ(peer("SELECT group_concat(Item_Number) FROM History"), "B");
-    EXPECT_EQ(peer("SELECT group_concat(Item_Number) FROM Scanner_Data"), "A");
+    EXPECT_EQ(Stock_Peer("SELECT group_concat(Item_Number) FROM History"), "B");
+    EXPECT_EQ(Stock_Peer("SELECT group_concat(Item_Number) FROM Scanner_Data"), "A");
 }
 
 // ------------------------------------------------------------ undo
@@ -431,7 +424,7 @@ TEST_F(Posting_Test, UndoOfAPostingRestoresTheStockExactly) {
                   Undo_Result::Undone);
         EXPECT_EQ(qty_of(id), c.stock);
         EXPECT_EQ(w.calls, Nothing_Posted);
-        EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+        EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
     }
 }
 
@@ -459,7 +452,7 @@ TEST_F(Posting_Test, UndoChangesTheItemByTheMethodText) {
                                       c.method_text),
                   Undo_Result::Undone);
         EXPECT_EQ(stock(id), c.after);
-        EXPECT_EQ(peer("SELECT count(*) FROM History"), "0");
+        EXPECT_EQ(Stock_Peer("SELECT count(*) FROM History"), "0");
     }
 }
 
@@ -483,7 +476,7 @@ TEST_F(Posting_Test, UndoKeepsTheJournalRowWhenItCannotChangeTheItem) {
     EXPECT_EQ(UnProcess_This_Item(w, "A1", 1, 3.0, "Added Item"), Undo_Result::Failed);
     prompts.verify();
     d->exec("DROP TRIGGER boom");
-    EXPECT_EQ(peer("SELECT group_concat(History_ID) FROM History"), "1,2,3");
+    EXPECT_EQ(Stock_Peer("SELECT group_concat(History_ID) FROM History"), "1,2,3");
     EXPECT_EQ(stock(id), "10.0 1");
 
     // Undone once; a second undo of the same row (another instance had it
@@ -492,6 +485,6 @@ TEST_F(Posting_Test, UndoKeepsTheJournalRowWhenItCannotChangeTheItem) {
     Expect_Log_Error("No current record.", "UnProcess_This_Item");
     EXPECT_EQ(UnProcess_This_Item(w, "A1", 1, 3.0, "Added Item"), Undo_Result::Failed);
     EXPECT_EQ(stock(id), "7.0 1");
-    EXPECT_EQ(peer("SELECT group_concat(History_ID) FROM History"), "2,3");
+    EXPECT_EQ(Stock_Peer("SELECT group_concat(History_ID) FROM History"), "2,3");
     EXPECT_TRUE(w.timer2_active);
 }

@@ -158,6 +158,30 @@ TEST(Preference_Conversions, WholeNumbers) {
     EXPECT_EQ(Whole_Number_From_Text("9223372036854775808", INT64_MIN, INT64_MAX), std::nullopt);
 }
 
+// The history size box: only its last six characters count, blanks
+// anywhere are left out, the number at the start is rounded half to even,
+// and anything that would not give 1 or more keeps the stored size.
+TEST(Preference_Conversions, HistorySizeFromTheBox) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"250", 250},           {"  250  ", 250},      {"1 2 5", 125},          {"+7", 7},
+        {"1234567", 234567},    {"12.5", 12},          {"13.5", 14},            {"1.5", 2},
+        {"0.5", std::nullopt},  {"0.3", std::nullopt}, {"0", std::nullopt},     {"-5", std::nullopt},
+        {"abc", std::nullopt},  {"", std::nullopt},    {".", std::nullopt},     {"12,5", 12},
+        {"7abc", 7},            {"2.5e3", 2500},       {"1e9", 1000000000},     {"3e9", std::nullopt},
+        {"1e10", std::nullopt}, {"1e400", std::nullopt}, {"5e", 5},             {"5e+", 5},
+        {"5.", 5},              {".5e1", 5},           {"9e-400", std::nullopt}, {"x2147483647", 483647},
+        {"-0", std::nullopt},   {"1\t2", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(History_Size_From_Text(QString::fromUtf8(c.text)), c.expected)
+            << "\"" << c.text << "\"";
+    }
+}
+
 TEST(Preference_Conversions, Booleans) {
     struct Case {
         const char* text;

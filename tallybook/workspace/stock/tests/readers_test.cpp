@@ -125,6 +125,17 @@ TEST(Readers, NzDoubleAndNzLongRefuseWhatIsNotANumber) {
     EXPECT_EQ(Error_Of([] { Nz_Double(Value("1e400")); }), "Overflow");
 }
 
+TEST(Readers, KeysReadOverTheirWholeRange) {
+    // Keys past 32 bits are read exactly, where Nz_Long would overflow.
+    EXPECT_EQ(Nz_Key(Value(std::int64_t{4294967296})), 4294967296);
+    EXPECT_EQ(Nz_Key(Value(std::numeric_limits<std::int64_t>::max())), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Nz_Key(Value("4294967297")), 4294967297);
+    EXPECT_EQ(Nz_Key(Value()), 0);
+    EXPECT_EQ(Nz_Key(Value("  ")), 0);
+    EXPECT_EQ(Error_Of([] { Nz_Key(Value("abc")); }), "Type mismatch");
+    EXPECT_EQ(Error_Of([] { Nz_Key(Value(1e19)); }), "Overflow");
+}
+
 TEST(Readers, TextOfABoxIsAText) {
     EXPECT_EQ(Text_Value(QString::fromUtf8(" 12 € ")), Value(" 12 € "));
     EXPECT_EQ(Nz_Currency(Text_Value(" 12.5")).raw, 125000);

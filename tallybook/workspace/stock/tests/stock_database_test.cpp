@@ -2,6 +2,7 @@
 // reserved characters, uniqueness, the history trim.
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include "db/Error.h"
 #include "stock/Common.h"
@@ -178,6 +179,27 @@ TEST_F(Stock_Database_Test, AFailedReopenKeepsTheDatabaseHeldBefore) {
     EXPECT_FALSE(Open_DataBase_File());
     EXPECT_EQ(Master_DB(), first);
     EXPECT_TRUE(first->isOpen());
+}
+
+// Any name of the stock file counts as the stock file; the configured file
+// counts too while another one is open (its re-open failed).
+TEST_F(Stock_Database_Test, EveryNameOfTheStockFileIsTheStockFile) {
+    Open_New_Stock_Database();
+    const QString stock = home.home() + "Inventory.MDB";
+    ASSERT_EQ(::link(stock.toLocal8Bit().constData(), (home.home() + "hard.mdb").toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(QFile::link(stock, home.home() + "soft.mdb"));
+    ASSERT_TRUE(forms::testing::writeAll(home.home() + "other.mdb", "x"));
+    QDir().mkpath(home.home() + "sub");
+    for (const char* name : {"Inventory.MDB", "hard.mdb", "soft.mdb", "sub/../Inventory.MDB", ".//Inventory.MDB"})
+        EXPECT_TRUE(Is_Stock_Database_File(home.home() + name)) << name;
+    for (const char* name : {"other.mdb", "missing.mdb", "inventory.mdb", "sub"})
+        EXPECT_FALSE(Is_Stock_Database_File(home.home() + name)) << name;
+
+    Common().Database_File = home.home() + "other.mdb";   // configured, not open
+    EXPECT_TRUE(Is_Stock_Database_File(home.home() + "other.mdb"));
+    EXPECT_TRUE(Is_Stock_Database_File(stock));
+    Stock_DB().release();
+    EXPECT_FALSE(Is_Stock_Database_File(stock));
 }
 
 TEST_F(Stock_Database_Test, ReservedCharactersInTypedItemNumbers) {

@@ -55,6 +55,19 @@ bool Is_Sort_Column(Grid_Family family, std::string_view field) {
     return false;
 }
 
+bool Sort_By_Header(Grid_Family family, const Data_Set_Layout& layout, int column, Grid_Sort_State& state) {
+    if (family == Grid_Family::Inventory && column == 0) return false;
+    const bool bound = column >= 0 && column < static_cast<int>(layout.columns.size());
+    state.Sort_Field = bound ? layout.columns[static_cast<size_t>(column)].column : std::string();
+    if (state.Sort_Field != state.Last_Sort_Field) {
+        state.Last_Sort_Field = state.Sort_Field;
+        state.Descending = true;
+    } else {
+        state.Descending = !state.Descending;
+    }
+    return true;
+}
+
 const char* Column_Name(Search_Column column) {
     switch (column) {
     case Search_Column::Item_Number: return "Item_Number";
@@ -131,11 +144,15 @@ std::optional<Sql_Query> Jump_Lookup_Query(const Grid_Sort_State& sort, Search_C
     return q;
 }
 
-Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t limit) {
+namespace {
+
+// "SELECT <columns> FROM History [WHERE Method = ?1] ORDER BY ... LIMIT ?n":
+// the rows of a history page's grid.
+Sql_Query history_rows(const char* columns, Page page, const Grid_Sort_State& sort, int64_t limit) {
     const Page_Info& info = Info_Of(page);
     if (info.family_is_history == false) throw Query_Error("Not a history page");
     Sql_Query q;
-    q.sql = "SELECT History_ID FROM History";
+    q.sql = std::string("SELECT ") + columns + " FROM History";
     int next = 1;
     if (info.history_method >= 0) {
         q.sql += " WHERE Method = ?1";
@@ -146,6 +163,26 @@ Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t lim
     q.sql += " LIMIT ?" + std::to_string(next);
     // A negative LIMIT means "no limit" to SQLite: never let one through.
     q.values.emplace_back(std::max<int64_t>(limit, 0));
+    return q;
+}
+
+}  // namespace
+
+Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t limit) {
+    return history_rows("History_ID", page, sort, limit);
+}
+
+Sql_Query History_Find_Query(Page page, const Grid_Sort_State& sort, int64_t limit, Search_Column column,
+                             const std::string& text) {
+    // The grid's rows with all their columns (each keeps its collation),
+    // then the first match in the same order.
+    Sql_Query rows = history_rows("*", page, sort, limit);
+    Sql_Query q;
+    q.sql = "WITH v AS (" + rows.sql + ") SELECT History_ID FROM v WHERE " +
+            quoted(column) + " = ?" + std::to_string(rows.values.size() + 1) +
+            order_by(Grid_Family::History, sort, "History_ID") + " LIMIT 1";
+    q.values = std::move(rows.values);
+    q.values.emplace_back(text);
     return q;
 }
 

@@ -7,12 +7,20 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace tb {
 
 bool Frm_Main_Basic::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The Inventory grid: a click starts the refocus timer (again), a key
+    // down stops it and its release starts it.
+    if (inventory_grid_ && (watched == inventory_grid_ || watched == inventory_grid_->viewport())) {
+        if (type == QEvent::MouseButtonRelease) timer3_->start();
+        else if (type == QEvent::KeyPress) timer3_->stop();
+        else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) timer3_->start();
+    }
     // Search boxes: a key down stops the delayed search, a key up other
     // than Enter starts it. Auto-repeat pairs of a held key do not count.
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {

@@ -209,7 +209,9 @@ QWidget* Frm_Main_Basic::build_page(const Page_Info& info) {
     Data_Set_Model* model = info.page == Page::Inventory ? db_inventory_
                        : info.page == Page::Compare ? db_scanner_
                                                     : db_history_;
-    frame_layout->addWidget(make_grid(model, info.grid, frame));
+    QTableView* view = make_grid(model, info.grid, frame);
+    wire_grid(view, info.page);
+    frame_layout->addWidget(view);
     if (info.page == Page::Compare) {
         // The session's totals, read-only, below the compare grid.
         auto* totals = new QHBoxLayout;

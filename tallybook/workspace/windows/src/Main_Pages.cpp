@@ -104,6 +104,20 @@ Page_Entry Entry_Of(Page page) {
     return {};
 }
 
+History_Undo Undo_Of(Page page) {
+    switch (page) {
+    case Page::Add:
+    case Page::New_Item: return {"Undo this addition?", false};
+    case Page::Subtract: return {"Undo this subtraction?", true};
+    case Page::Replace: return {"Restore Original Value?", true};
+    case Page::History: return {"Unprocess this item?", false};
+    case Page::Inventory:
+    case Page::Compare:
+    case Page::None: break;
+    }
+    return {};
+}
+
 Hover_State Hover_Enter(Picture p) {
     Hover_State s;
     s.lit[static_cast<size_t>(p)] = true;

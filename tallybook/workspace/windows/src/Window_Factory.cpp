@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "windows/Frm_Editor.h"
+#include "windows/Frm_Main_Basic.h"
 #include "windows/frm_About.h"
 #include "forms/Prompts.h"
 
@@ -86,17 +89,19 @@ public:
     using Stub::Stub;
     void Set_Process_Mode(bool upload_only) override { dialog_->record("Set_Process_Mode", upload_only); }
 };
-class Stub_Editor final : public Stub<Editor_Window> {
+class Real_Editor final : public Editor_Window {
 public:
-    using Stub::Stub;
-    void Set_ID(const QString& id) override { dialog_->record("Set_ID", id); }
-    void Set_Table_Name(const QString& t) override { dialog_->record("Set_Table_Name", t); }
-    void New_Caption(const QString& c) override {
-        dialog_->record("New_Caption", c);
-        dialog_->setWindowTitle(c);
-    }
-    void New_Title(const QString& t) override { dialog_->record("New_Title", t); }
-    bool Get_Dirty_Flag() const override { return false; }
+    Real_Editor(QWidget* parent, Frm_Editor::Label_Printer print) : dialog_(new Frm_Editor(parent, std::move(print))) {}
+    ~Real_Editor() override { delete dialog_; }
+    int exec() override { return forms::runModal(*dialog_); }
+    void Set_ID(const QString& id) override { dialog_->Set_ID(id); }
+    void Set_Table_Name(const QString& table) override { dialog_->Set_Table_Name(table); }
+    void New_Caption(const QString& caption) override { dialog_->New_Caption(caption); }
+    void New_Title(const QString& title) override { dialog_->New_Title(title); }
+    bool Get_Dirty_Flag() const override { return dialog_->Get_Dirty_Flag(); }
+
+private:
+    Frm_Editor* dialog_;
 };
 
 class Real_About final : public About_Window {
@@ -134,7 +139,12 @@ public:
         return std::make_unique<Stub_Sync>(p, "Frm_Sync_Mobile_Device", "Device Synchronization");
     }
     std::unique_ptr<Editor_Window> Frm_Editor(QWidget* p) override {
-        return std::make_unique<Stub_Editor>(p, "Frm_Editor", "Editor");
+        // The editor prints through the label actions of the main window
+        // that opens it.
+        QPointer<Frm_Main_Basic> window = qobject_cast<Frm_Main_Basic*>(p);
+        return std::make_unique<Real_Editor>(p, [window](const QString& item, double quantity, int mode) {
+            if (window) window->hooks().labels->Print_Barcodes_1(*window, item, quantity, mode);
+        });
     }
     std::unique_ptr<About_Window> frm_About(QWidget* p) override { return std::make_unique<Real_About>(p); }
 };

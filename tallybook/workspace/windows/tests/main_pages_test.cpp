@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "windows/Data_Set_Queries.h"
 #include "windows/Grid_Columns.h"
@@ -184,6 +185,53 @@ TEST(Data_Set_Queries, SortColumnsOutsideTheWhitelistAreRefused) {
             if (!c.column.empty()) {
                 EXPECT_TRUE(Is_Sort_Column(family, c.column)) << c.column;
             }
+}
+
+TEST(Data_Set_Queries, HeaderClicksChooseTheFieldAndItsDirection) {
+    struct Click {
+        int column;
+        bool descending;
+        const char* sort_field;
+        const char* last_field;
+    };
+    struct Case {
+        const char* what;
+        Grid_Family family;
+        Grid_Sort_State start;
+        std::vector<Click> clicks;   // the state after each click
+    } cases[] = {
+        {"a new column sorts descending first, the same toggles", Grid_Family::History,
+         {true, "Time_Stamp", "Time_Stamp"},
+         {{3, true, "Qty", "Qty"}, {3, false, "Qty", "Qty"}, {3, true, "Qty", "Qty"}, {7, true, "Time_Stamp", "Time_Stamp"}}},
+        {"the column clicked last toggles after a page entry reset the field", Grid_Family::Compare,
+         {true, "Description", "Qty"},
+         {{3, false, "Qty", "Qty"}}},
+        {"unbound columns and columns outside the layout give an empty field", Grid_Family::Inventory,
+         {false, "Description", "Description"},
+         {{4, true, "", ""}, {4, false, "", ""}, {14, true, "", ""}, {99, false, "", ""}, {-1, true, "", ""}}},
+        {"Inventory column 0 changes nothing", Grid_Family::Inventory,
+         {false, "Description", "Location"},
+         {{0, false, "Description", "Location"}, {5, true, "Location", "Location"}, {0, true, "Location", "Location"}}},
+        {"column 0 of the other grids sorts by the key", Grid_Family::Compare,
+         {false, "Description", "Description"},
+         {{0, true, "Scanner_Data_ID", "Scanner_Data_ID"}}},
+        {"the comparison is exact", Grid_Family::History,
+         {false, "Qty", "qty"},
+         {{3, true, "Qty", "Qty"}}},
+    };
+    for (const Case& c : cases) {
+        const Data_Set_Layout& layout = c.family == Grid_Family::Inventory ? Inventory_Data_Set()
+                                        : c.family == Grid_Family::Compare ? Compare_Data_Set()
+                                                                           : History_Data_Set();
+        Grid_Sort_State s = c.start;
+        for (const Click& k : c.clicks) {
+            const bool changed = Sort_By_Header(c.family, layout, k.column, s);
+            EXPECT_EQ(changed, !(c.family == Grid_Family::Inventory && k.column == 0)) << c.what;
+            EXPECT_EQ(s.Descending, k.descending) << c.what << ", column " << k.column;
+            EXPECT_EQ(s.Sort_Field, k.sort_field) << c.what << ", column " << k.column;
+            EXPECT_EQ(s.Last_Sort_Field, k.last_field) << c.what << ", column " << k.column;
+        }
+    }
 }
 
 TEST(Main_Pages, HoverPicturesLightOneAtATime) {

@@ -28,6 +28,14 @@ enum class Item_Field { Item_Number, Vendor, Description };
 // "Item_Number", "Vendor_Code" or "Description".
 const char* Column_Of(Item_Field field);
 
+// The questions the entry and search actions ask about an item number
+// (Yes and No, Yes the default): a missing one ("Add New Item"), an
+// inactive one ("Re-activate item").
+inline const QString Add_New_Item_Question =
+    QStringLiteral("This item is not in the system.\r\nWould you like to add it?");
+inline const QString Reactivate_Item_Question =
+    QStringLiteral("This Item is already in the system. It is set as Inactive. Would you like to Re-activate it?");
+
 // The quantity that leaves a new item's stock empty (NULL).
 inline constexpr db::Currency Empty_Stock = db::Currency::fromRaw(-db::Currency::scale);
 

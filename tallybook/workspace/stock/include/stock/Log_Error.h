@@ -14,9 +14,10 @@ namespace tb {
 // to "ErrorLog.txt". Never throws: a log that cannot be written costs one
 // line on stderr.
 void Log_Error(const QString& description, const QString& routine);
-// The same with the description of an exception (a db::Error's
-// description, else what()).
+// The same with the description of an exception (Error_Description).
 void Log_Error(const std::exception& error, const QString& routine);
+// The description of an exception: a db::Error's description, else what().
+QString Error_Description(const std::exception& error);
 
 // Runs `handler`, the body of an event handler (a slot, a timer, a menu
 // command): an exception leaving it goes to Log_Error under `routine` and

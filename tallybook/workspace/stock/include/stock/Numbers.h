@@ -31,4 +31,13 @@ double Leading_Number(const QString& text);
 // otherwise.
 std::optional<std::int64_t> Whole_Number_From_Text(const QString& text, std::int64_t min, std::int64_t max);
 
+// The history size typed into the preferences: the text's last six
+// characters, blanks (spaces) left out wherever they are, then the longest
+// number at their start: [+|-]digits[.digits] or [+|-].digits, then an
+// exponent (e|E)[+|-]digits when digits follow it; '.' is the only decimal
+// point, the rest is ignored. That number rounded to a whole one, halves to
+// even. nullopt (the stored size stays) when there is no number or the
+// whole number is not within 1 to 2,147,483,647.
+std::optional<std::int32_t> History_Size_From_Text(const QString& text);
+
 }  // namespace tb

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "db/Currency.h"
 #include "db/Value.h"
@@ -26,6 +27,15 @@ db::Currency Nz_Currency(const db::Value& value);
 // the 32-bit range.
 double Nz_Double(const db::Value& value);
 std::int32_t Nz_Long(const db::Value& value);
+
+// A table key read as Nz_Long reads a number, but over the 64-bit range the
+// key columns hold: a stored integer exactly, other values rounded. Throws
+// db::Error("Type mismatch") as Nz_Long does, and "Overflow" past 64 bits.
+std::int64_t Nz_Key(const db::Value& value);
+
+// The number a stored quantity holds (an integer or a double); nullopt for
+// null and any other kind. Unrounded, unlike Nz_Double.
+std::optional<double> Stored_Quantity(const db::Value& value);
 
 // The text of a box as a field value (Text, UTF-8).
 db::Value Text_Value(const QString& text);

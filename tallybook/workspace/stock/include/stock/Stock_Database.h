@@ -111,6 +111,12 @@ QString Get_Database_File_Name();
 // Stock_DB().open(Get_Database_File_Name()); true when a database was opened.
 bool Open_DataBase_File();
 
+// True when `path` names the file of the current stock database or the file
+// Get_Database_File_Name() gives (same device and inode: hard links and
+// other spellings of the path count); false when no such file exists. A file
+// written there would replace the stock database under the program.
+bool Is_Stock_Database_File(const QString& path);
+
 // Stock_DB().create(path); true when the file is in place (made now, or by
 // another program meanwhile).
 bool Create_Databas_File(const QString& path);

@@ -1,5 +1,6 @@
 #include "stock/testing/Workspace_Test.h"
 
+#include "forms/testing/Peers.h"
 #include "stock/Common.h"
 #include "stock/Log_Error.h"
 #include "stock/Stock_Database.h"
@@ -55,6 +56,10 @@ db::Database& Workspace_Test::Open_New_Stock_Database() {
 
 QByteArray Workspace_Test::Error_Log() const {
     return forms::testing::readAll(home.home() + QStringLiteral("ErrorLog.txt"));
+}
+
+std::string Workspace_Test::Stock_Peer(const std::string& sql) const {
+    return forms::testing::sqlite3Tool(Get_Database_File_Name(), QString::fromStdString(sql)).trimmed().toStdString();
 }
 
 }  // namespace tb::testing

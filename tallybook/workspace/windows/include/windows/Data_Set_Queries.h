@@ -13,6 +13,7 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "windows/Grid_Columns.h"
 #include "windows/Main_Pages.h"
 
 namespace tb {
@@ -45,6 +46,14 @@ struct Grid_Sort_State {
 
 // True when field names a sortable column of the family (exact spelling).
 bool Is_Sort_Column(Grid_Family family, std::string_view field);
+
+// A click on the header of `column` of a grid of the family, showing
+// `layout`: Sort_Field becomes the column's bound name ("" for an unbound
+// column or one outside the layout). A field other than Last_Sort_Field
+// (exact comparison, case counts) becomes Last_Sort_Field and sorts
+// descending first; the same field again toggles the direction. Column 0
+// of the Inventory grid changes nothing: false then, else true.
+bool Sort_By_Header(Grid_Family family, const Data_Set_Layout& layout, int column, Grid_Sort_State& state);
 
 // The Inventory page's "Search By" choice, option 0, 1 or 2.
 enum class Search_Column { Item_Number = 0, Vendor_Code = 1, Description = 2 };
@@ -85,6 +94,14 @@ std::optional<Sql_Query> Jump_Lookup_Query(const Grid_Sort_State& sort, Search_C
 // rows. Throws Query_Error for a page without a history grid or a sort field
 // outside the whitelist.
 Sql_Query History_List_Query(Page page, const Grid_Sort_State& sort, int64_t limit);
+
+// The History page's find: the key of the first row, in the grid's order
+// and among the rows the grid holds (History_List_Query with the same page,
+// sort and limit), whose column equals `text` as given (case ignored as the
+// column does, NULL never equal). One row at most. Throws Query_Error like
+// History_List_Query.
+Sql_Query History_Find_Query(Page page, const Grid_Sort_State& sort, int64_t limit, Search_Column column,
+                             const std::string& text);
 
 // Compare key list: the staged compare rows (File_Type 2) in the sort's order.
 Sql_Query Compare_List_Query(const Grid_Sort_State& sort);

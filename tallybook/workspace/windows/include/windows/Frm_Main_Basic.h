@@ -31,6 +31,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 class QAction;
+class QModelIndex;
 
 namespace tb {
 
@@ -79,6 +80,23 @@ public:
     void Timer3_Timer();
     void Start_Timer2();
     void Start_Timer3();
+
+    // --- grid events ---
+    // A click on a header of a grid of the family: sorts by that column
+    // (Sort_By_Header) and requeries the family's data set; nothing for
+    // column 0 of the Inventory grid. Touches no timer.
+    void Header_Click(Grid_Family family, int column);
+    // The Inventory grid's row button on column 0 (the item editor on the
+    // row's item) or 5 (the label prompt for it), and its double-click (the
+    // editor). The clicked row becomes current first. Other columns do
+    // nothing.
+    void TDB_Inventory_ButtonClick(const QModelIndex& index);
+    void TDB_Inventory_DblClick(const QModelIndex& index);
+    // The row button of a page's history grid: the clicked row becomes
+    // current; unless its History_ID is below 1, "Are you sure?" under the
+    // grid's title (Undo_Of), and on Yes the journal row is undone
+    // (UnProcess_This_Item) and the grid requeried. Timer2 starts after.
+    void History_Row_Button(Page page, const QModelIndex& index);
 
     // --- menus and pictures ---
     void Run_Command(const Menu_Command& command);
@@ -169,6 +187,11 @@ private:
     QWidget* build_page(const Page_Info& info);
     void build_pictures(QWidget* strip);
     QTableView* make_grid(Data_Set_Model* model, const char* name, QWidget* parent);
+    // Connects a page's grid to its header clicks, row buttons and
+    // double-click.
+    void wire_grid(QTableView* view, Page page);
+    // The Inventory grid's editor call for a row.
+    void Edit_Inventory_Row(int row);
     void snap_back();
     Grid_Sort_State& sort_of(Page page);
 
@@ -186,6 +209,7 @@ private:
     std::array<QLabel*, 3> pictures_off_{};
     std::array<QLabel*, 3> pictures_on_{};
     QLabel* lbl_search_by_ = nullptr;
+    QTableView* inventory_grid_ = nullptr;
     QLabel* image1_ = nullptr;
     QMenu* comparison_menu_ = nullptr;
     QSize design_size_{Design_Width, Design_Height};

@@ -75,6 +75,16 @@ struct Page_Entry {
 };
 Page_Entry Entry_Of(Page page);
 
+// The row button of a page's history grid: the title of its "Are you sure?"
+// and what follows the undo: the same query again (Add, New Item, History;
+// the frame is not checked again) or Update_History_DataSet (Subtract,
+// Replace). An empty title: the page has no history grid.
+struct History_Undo {
+    const char* title = "";
+    bool update_history = false;
+};
+History_Undo Undo_Of(Page page);
+
 // Picture buttons: three pairs of labels, unlit and lit.
 enum class Picture { Print_Barcode = 0, Report = 1, Synch = 2 };
 struct Hover_State {

@@ -38,6 +38,10 @@ public:
     virtual void Comparison_Clear_Scanning_Click(Frm_Main_Basic&) {}
     virtual void Replace_Stock_With_Comparison_Click(Frm_Main_Basic&) {}
     virtual void Cmd_Compare_New_Session_Click(Frm_Main_Basic&) {}
+    // The compare grid's row button and double-click, on the row of
+    // DB_Scanner that was clicked (made current before the call).
+    virtual void TDB_Scanner_Delete_Row(Frm_Main_Basic&, int /*row*/) {}
+    virtual void TDB_Scanner_DblClick(Frm_Main_Basic&, int /*row*/) {}
 };
 
 class Label_Actions {

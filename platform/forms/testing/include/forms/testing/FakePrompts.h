@@ -62,6 +62,10 @@ struct SeenPrompt {
     // asks before replacing (ReplaceQuestion::Dialog): the user was asked,
     // and agreed.
     bool replaceQuestion = false;
+    // A file dialog's name filter, and who asks before a save-file dialog's
+    // choice replaces a file.
+    QString filter;
+    ReplaceQuestion replace = ReplaceQuestion::Dialog;
 };
 
 class FakePrompts final : public Prompts {
@@ -127,7 +131,8 @@ private:
     // The head of the queue when it is of `kind`; otherwise a failure and
     // nullopt (a head of another kind is consumed).
     std::optional<Expected> next(SeenPrompt::Kind kind, const std::string& shown);
-    std::optional<QString> fileDialog(SeenPrompt::Kind kind, const QString& title, const QString& path);
+    std::optional<QString> fileDialog(SeenPrompt::Kind kind, const QString& title, const QString& path,
+                                      const QString& filter);
 
     std::deque<Expected> queue_;
     std::vector<SeenPrompt> seen_;

@@ -38,4 +38,16 @@ inline int64_t Add_History(db::Database& d, const std::string& item, int method,
     return d.lastInsertRowId();
 }
 
+// The rows of a query as text: columns as SQLite writes them, joined by "|",
+// NULL as "-", each row ending in "\n".
+inline std::string Query_Rows(db::Database& d, const std::string& sql) {
+    db::Statement s = d.prepare(sql);
+    std::string out;
+    while (s.step()) {
+        for (int i = 0; i < s.columnCount(); ++i) out += (i ? "|" : "") + (s.isNull(i) ? std::string("-") : s.text(i));
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace tb::testing

@@ -25,6 +25,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 #include "db/Database.h"
 #include "forms/Services.h"
@@ -63,6 +64,11 @@ protected:
 
     // The bytes of "ErrorLog.txt" ("" when there is none).
     QByteArray Error_Log() const;
+
+    // What the sqlite3 tool prints for `sql` on the stock database file
+    // (Get_Database_File_Name()), without its last line break: the state as
+    // an independent reader sees it.
+    std::string Stock_Peer(const std::string& sql) const;
 
     forms::testing::TempHome home;
     forms::testing::FakePrompts prompts;

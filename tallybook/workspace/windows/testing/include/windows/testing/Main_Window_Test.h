@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "windows/Frm_Main_Basic.h"
 #include "stock/Common.h"
+#include "stock/Double_Text.h"
 #include "stock/Preferences.h"
 #include "stock/testing/Stock_Tables.h"
 #include "forms/Settings.h"
@@ -143,8 +145,21 @@ class Recording_Labels final : public Label_Actions {
 public:
     std::vector<std::string> calls;
     void Print_Barcodes_1(Frm_Main_Basic&, const QString& item, double qty, int mode) override {
-        calls.push_back("Print_Barcodes_1(" + item.toStdString() + "," + std::to_string(static_cast<int>(qty)) + "," +
+        calls.push_back("Print_Barcodes_1(" + item.toStdString() + "," + Double_Text(qty) + "," +
                         std::to_string(mode) + ")");
+    }
+};
+
+// Records every Show_Editor_Form call, "caption|title|key"; `during` runs
+// while the editor is "open" (e.g. to write what its OK would).
+class Recording_Editor final : public Editor_Actions {
+public:
+    std::vector<std::string> calls;
+    std::function<void(Frm_Main_Basic&, const QString& key)> during;
+    void Show_Editor_Form(Frm_Main_Basic& w, const QString& caption, const QString& title,
+                          const QString& key) override {
+        calls.push_back(caption.toStdString() + "|" + title.toStdString() + "|" + key.toStdString());
+        if (during) during(w, key);
     }
 };
 
@@ -180,7 +195,7 @@ protected:
     // after its splash.
     Frm_Main_Basic& open_window() {
         tb::Load_Preferences();
-        window_ = std::make_unique<Frm_Main_Basic>(Frm_Main_Basic::Hooks{&factory_, &pages_, &pages_, &labels_, nullptr});
+        window_ = std::make_unique<Frm_Main_Basic>(window_hooks());
         window_->Form_Load();
         window_->show();
         tb::Common().App_Title = "Tallybook";
@@ -189,6 +204,9 @@ protected:
         QApplication::processEvents();
         return *window_;
     }
+    // The hooks the window is built with: the recording fakes, no editor. A
+    // fixture that drives the program's own actions overrides it.
+    virtual Frm_Main_Basic::Hooks window_hooks() { return {&factory_, &pages_, &pages_, &labels_, nullptr}; }
     template <class T> T* child(const QString& name) {
         T* w = window_->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
