@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "collection/Frm_Sync_Mobile_Device.h"
 #include "forms/Prompts.h"
 #include "report_windows/Report_Windows.h"
 #include "reports/Frm_Backup.h"
 #include "reports/Frm_Export_CSV.h"
 #include "reports/Label_Database.h"
+#include "reports/Label_Printing.h"
 #include "windows/Frm_Main_Basic.h"
 #include "windows/Frm_Preferences.h"
 
@@ -78,7 +80,11 @@ std::unique_ptr<Export_CSV_Window> Program_Window_Factory::Frm_Export_CSV(QWidge
 }
 
 std::unique_ptr<Sync_Mobile_Device_Window> Program_Window_Factory::Frm_Sync_Mobile_Device(QWidget* parent) {
-    return Default_Window_Factory().Frm_Sync_Mobile_Device(parent);
+    // Yes at its label question prints every active item's BarcodeQty labels,
+    // as the main window's label printing does in that mode.
+    tb::Frm_Sync_Mobile_Device::Actions actions;
+    actions.Print_New_Item_Labels = [] { Print_Barcodes_1(QStringLiteral("0"), 0, Label_Mode::All_Barcode_Qty); };
+    return Make_Frm_Sync_Mobile_Device(parent, std::move(actions));
 }
 
 std::unique_ptr<Editor_Window> Program_Window_Factory::Frm_Editor(QWidget* parent) {

@@ -1,11 +1,14 @@
-// The program's window factory: the real preferences, export and backup
-// windows, the setters reaching them, and the label templates listed.
+// The program's window factory: the real preferences, export, backup and
+// synchronisation windows, the setters reaching them, and the label
+// templates listed.
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "Program_Windows.h"
+#include "collection/Frm_Sync_Mobile_Device.h"
 #include "forms/testing/TempHome.h"
 #include "reports/Frm_Backup.h"
 #include "reports/Frm_Export_CSV.h"
@@ -60,6 +63,16 @@ TEST_F(Program_Windows_Test, TheExportAndBackupWindowsTakeTheirSetters) {
         w.reject();
     });
     EXPECT_EQ(backup->exec(), QDialog::Rejected);
+}
+
+TEST_F(Program_Windows_Test, TheSynchronisationWindowTakesItsMode) {
+    auto sync = factory.Frm_Sync_Mobile_Device(nullptr);
+    sync->Set_Process_Mode(true);
+    prompts.expectModal<Frm_Sync_Mobile_Device>([](Frm_Sync_Mobile_Device& w) {
+        EXPECT_EQ(w.findChild<QLabel*>("lb_Message")->text(), "Upload Inventory");
+        w.findChild<QPushButton*>("Command_Center_1")->click();
+    });
+    EXPECT_EQ(sync->exec(), QDialog::Rejected);
 }
 
 }  // namespace
