@@ -27,13 +27,16 @@
 #include "collection/Exchange_Import.h"
 #include "collection/Lode_Exchange.h"
 #include "collection/testing/Handheld_Tables.h"
-#include "collection/testing/Stand_In_Posting.h"
+#include "collection/Process_Post.h"
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "forms/Services.h"
 #include "kit/PalmDbFile.h"
 #include "lodecontrol/LodeControl.h"
 #include "stock/Library.h"
 #include "stock/Sample_Stock.h"
+#include "stock/Stock_Codes.h"
+#include "stock/Stock_Database.h"
 
 namespace {
 
@@ -86,8 +89,15 @@ int main(int argc, char** argv) {
     hstest::PutDatabase(host, "LF-EE_SysHeap", PalmFourCC("LFEE"), &hstest::kDirectoryBlock);
     tb::Prepare_Program_Folder();
     const std::string stockPath = QFile::encodeName(tb::Get_App_Path()).toStdString() + "Inventory.MDB";
-    auto stock = std::make_shared<db::Database>(db::Database::createNew(stockPath));
-    tb::Generate_Sample_Stock(*stock, {.items = items, .historyPerItem = 0, .inactiveEvery = 20, .seed = 1});
+    {
+        db::Database fresh = db::Database::createNew(stockPath);
+        tb::Generate_Sample_Stock(fresh, {.items = items, .historyPerItem = 0, .inactiveEvery = 20, .seed = 1});
+    }
+    // The program's database, which the posting of the staged rows works on.
+    tb::Stock_DB().open(QString::fromStdString(stockPath));
+    const std::shared_ptr<db::Database> stock = tb::Stock_DB().current();
+    bench::Quiet_Prompts prompts;
+    const forms::ServicesGuard services({.prompts = &prompts});
 
     // The handheld: the item list with every 50th item edited, the counts
     // spread over the four count tables.
@@ -117,7 +127,16 @@ int main(int argc, char** argv) {
     Quiet_View view;
     tb::Lode_Exchange exchange(control, view);
     exchange.Set_Database(stock);
-    exchange.Set_Posting([&] { tb::testing::Stand_In_Posting(*stock); });
+    // The synchronisation window's posting with every kind ticked.
+    struct All_Ticked final : tb::Posting_Host {
+        bool Process_Item_Ticked(int) const override { return true; }
+        QString Process_Item_Caption(int kind) const override { return tb::File_Type_Caption(kind); }
+        void Display_Status_Message(const QString&) override {}
+    } posting_host;
+    exchange.Set_Posting([&] {
+        bool include_compare = false;
+        tb::Process_Post(posting_host, include_compare);
+    });
     std::vector<Notice_Time> notices;
     control.HotSyncStatus = [&](std::int32_t code, std::int32_t result) {
         const int step = exchange.Exchange_Step();

@@ -28,12 +28,13 @@
 #include "collection/Frm_Lode_Forms.h"
 #include "collection/Kit_Prompts.h"
 #include "collection/testing/Handheld_Tables.h"
-#include "collection/testing/Stand_In_Posting.h"
+#include "collection/Process_Post.h"
 #include "forms/testing/Peers.h"
 #include "kit/PalmDbFile.h"
 #include "lodeutil.h"
 #include "stock/Common.h"
 #include "stock/Library.h"
+#include "stock/Stock_Codes.h"
 #include "stock/testing/Workspace_Test.h"
 
 namespace tb {
@@ -161,14 +162,26 @@ protected:
         return t;
     }
 
-    // The stand-in for the synchronisation window's posting, keeping what it
-    // was given.
+    // The synchronisation window's posting with every kind ticked, as it
+    // runs after the last import; it also keeps what it was given.
+    class All_Ticked final : public Posting_Host {
+    public:
+        bool Process_Item_Ticked(int) const override { return true; }
+        QString Process_Item_Caption(int kind) const override { return File_Type_Caption(kind); }
+        void Display_Status_Message(const QString&) override {}
+    };
     void Use_Test_Posting(Frm_Lode_Forms& w) {
         w.Set_Posting([this] {
             ++postings;
             stagedAtPosting = Staged();
-            testing::Stand_In_Posting(*stock);
+            All_Ticked host;
+            bool include_compare = false;
+            Process_Post(host, include_compare);
         });
+    }
+    QString Journal() const {
+        return forms::testing::sqlite3Tool(QString::fromStdString(stock->path()),
+                                           "SELECT Method, Item_Number, quote(Qty) FROM History ORDER BY History_ID");
     }
 
     QString Staged() const {
@@ -270,8 +283,8 @@ protected:
 // The catalogue after one complete exchange, as the handheld receives it
 // (texts in Windows-1252).
 const std::vector<std::string> Item_List_After = {
-    "A-1|Widget's \xE9|6|1.13|25|19.99|Shelf 'B'|Caf\xE9|F",
-    "B-2|Old|0||||||F",
+    "A-1|Desc changed|6|1.5|30|21.99|Shelf C|V2|F",
+    "B-2|Old|7||||||F",
     "C-3|Four places|2|1.2345|2.5|3.0001||V3|F",
     "N-9|New \xE9 item|3|2.5|4|5.25|Bin 1|V1|F",
 };
@@ -284,14 +297,17 @@ TEST_F(Palm_Road, OneHotSyncExchangesEveryTableAndASecondFindsNothingNew) {
     EXPECT_EQ(postings, 1);
     EXPECT_EQ(stagedAtPosting, Fixture_Staged());
     EXPECT_EQ(Staged(), "2|A-1|NULL|4.0|NULL|NULL|NULL\n2|A-1|NULL|1.0|NULL|NULL|NULL\n");
-    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|0.0\nC-3|2.0\nN-9|3.0\n");
+    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|7.0\nC-3|2.0\nN-9|3.0\n");
+    // The journal: additions, the subtraction and the replacement (with the
+    // stock it replaced); new items and item updates write none.
+    EXPECT_EQ(Journal().toStdString(), "0|A-1|2.0\n0|C-3|1.0\n1|A-1|1.0\n3|B-2|0.0\n");
 
     // The exchange files: emptied, the item list refilled after the posting,
     // each table .PDB beside its file.
     for (F f : {F::AddNew, F::AddTo, F::Subtract, F::Replace, F::Compare, F::Ordered}) EXPECT_EQ(Exchange_Rows(f), "0");
     EXPECT_EQ(forms::testing::sqlite3Tool(Exchange_File_Path(F::ItemList),
                                           "SELECT ITEMNUMBER, QTY, PRICE, Edit FROM LFTable ORDER BY rowid"),
-              "A-1|6.0|19.99|0\nB-2|0.0||0\nC-3|2.0|3.0001|0\nN-9|3.0|5.25|0\n");
+              "A-1|6.0|21.99|0\nB-2|7.0||0\nC-3|2.0|3.0001|0\nN-9|3.0|5.25|0\n");
     for (F f : All_Exchange_Files) {
         EXPECT_TRUE(QFile::exists(Get_App_Path() + "Palm Support Files/" + QString::fromStdString(testing::Handheld_Table_Name(f)) + ".PDB"))
             << testing::Handheld_Table_Name(f);
@@ -324,7 +340,7 @@ TEST_F(Palm_Road, OneHotSyncExchangesEveryTableAndASecondFindsNothingNew) {
     Full_Exchange();
     EXPECT_EQ(postings, 2);
     EXPECT_EQ(stagedAtPosting, "2|A-1|NULL|4.0|NULL|NULL|NULL\n2|A-1|NULL|1.0|NULL|NULL|NULL\n");
-    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|0.0\nC-3|2.0\nN-9|3.0\n");
+    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|7.0\nC-3|2.0\nN-9|3.0\n");
     EXPECT_EQ(Handheld_Item_List(), Item_List_After);
 }
 
@@ -346,7 +362,7 @@ TEST_F(Palm_Road, AnAbandonedExchangeIsTakenUpAgainAndPostedOnce) {
     });
     EXPECT_EQ(postings, 1);
     EXPECT_EQ(stagedAtPosting, Fixture_Staged());
-    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|0.0\nC-3|2.0\nN-9|3.0\n");
+    EXPECT_EQ(Inventory(), "A-1|6.0\nB-2|7.0\nC-3|2.0\nN-9|3.0\n");
     EXPECT_EQ(Handheld_Item_List(), Item_List_After);
 }
 

@@ -20,7 +20,10 @@ std::string Hex(const QByteArray& bytes) { return bytes.toHex(' ').toUpper().toS
 ScriptedLink::ScriptedLink() {
     responder = [this](const QByteArray&) -> std::optional<Reply> {
         if (replies.empty()) return std::nullopt;
-        std::optional<Reply> r = std::move(replies.front());
+        // Swapped out rather than moved: GCC 12 at -O3 takes a moved
+        // optional vector for uninitialised.
+        std::optional<Reply> r;
+        r.swap(replies.front());
         replies.pop_front();
         return r;
     };
