@@ -16,8 +16,8 @@ use Encode qw(encode decode);
 use Palm::PDB;
 use Palm::Raw;
 
-my ($spec, $out) = @ARGV;
-open(my $in, '<:raw', $spec) or die "$spec: $!";
+my ($layout, $out) = @ARGV;
+open(my $in, '<:raw', $layout) or die "$layout: $!";
 my ($name, $creator, @fields, @records);
 while (my $line = <$in>) {
   chomp $line;

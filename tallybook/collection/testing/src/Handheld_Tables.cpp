@@ -13,9 +13,9 @@ std::string Handheld_Table_Name(Exchange_File file) {
 }
 
 void Put_Handheld_Table(const Handheld_Place& place, Exchange_File file, const std::vector<Handheld_Record>& records) {
-    const std::string spec = place.scratch + "/table.spec", pdb = place.scratch + "/table.pdb";
+    const std::string layout = place.scratch + "/table.layout", pdb = place.scratch + "/table.pdb";
     {
-        std::ofstream out(spec, std::ios::trunc);
+        std::ofstream out(layout, std::ios::trunc);
         out << "name\t" << Handheld_Table_Name(file) << "\ncreator\tHNZ7\n";
         const auto columns = Exchange_Table_Columns(file);
         for (const Exchange_Column& c : columns) {
@@ -33,7 +33,7 @@ void Put_Handheld_Table(const Handheld_Place& place, Exchange_File file, const s
     if (source == nullptr) throw std::runtime_error("TB_SOURCE_DIR is not set");
     int status = -1;
     std::string output = kittest::Run("perl '" + std::string(source) + "/tallybook/collection/tests/palm_table.pl' '" +
-                                          spec + "' '" + pdb + "' 2>&1",
+                                          layout + "' '" + pdb + "' 2>&1",
                                       &status);
     if (status == 0) {
         output = kittest::Run("'" + place.simhandheld + "' put '" + place.handheld + "' '" + pdb + "' 2>&1", &status);
