@@ -19,7 +19,6 @@
 namespace simhandheld {
 namespace {
 
-constexpr uint64_t kMaxFileSize = 64u << 20;
 constexpr size_t kMaxUserName = 63;
 constexpr uint32_t kMaxUniqueId = 0xFFFFFF;
 

@@ -51,8 +51,6 @@ class Store {
   void Detach();
   bool Attached() const { return attached_; }
   const std::string& LastError() const { return lastError_; }
-  const std::string& Folder() const { return dir_; }
-  const UserRecord& User() const { return user_; }
 
   // The Sync Manager operations (sync_api.h).
   int32_t OpenDB(const char* name, int32_t card, uint8_t* handle, uint8_t mode);

@@ -31,11 +31,6 @@ std::string Text(const registry::Hive_File& hive, const std::string& key, const 
   return v->data.substr(0, v->data.find('\0'));
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  return text.size() >= n && KitEqualsNoCase(std::string_view(text).substr(0, n), prefix);
-}
-
 template <typename Fn>
 Fn Bound(const KitLibrary& lib, const char* name) {
   return reinterpret_cast<Fn>(lib.Symbol(name));
@@ -85,7 +80,7 @@ HostConfig ReadConfig(const std::string& programPath, std::vector<std::string>& 
   if (config.palmKey.empty()) return config;
 
   for (const std::string& sub : user.Subkeys(config.palmKey)) {
-    if (!StartsWithNoCase(sub, "Application")) continue;
+    if (!KitStartsWithNoCase(sub, "Application")) continue;
     const std::string key = config.palmKey + "\\" + sub;
     Registration r;
     r.key = sub;

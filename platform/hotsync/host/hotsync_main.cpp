@@ -56,8 +56,9 @@ bool FillAddress(sockaddr_un& addr, const std::string& path) {
   return true;
 }
 
-// Takes the single-instance lock; -1 when another instance holds it (or it
-// cannot be made), with the reason printed.
+// Takes the single-instance lock: its descriptor; -1 when another instance
+// holds it, -2 when the runtime folder or the lock file cannot be made. The
+// reason is printed.
 int TakeLock() {
   std::string reason;
   const std::string dir = KitRuntimeDir();

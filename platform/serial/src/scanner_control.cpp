@@ -17,20 +17,8 @@ void ScannerControl::run(const std::function<void(ScannerDevice&)>& fn) {
 void ScannerControl::setFile(int file, ScanFile records) {
     run([&](ScannerDevice& d) { d.setFile(file, std::move(records)); });
 }
-void ScannerControl::setOptions(const ScannerOptions& o) {
-    run([&](ScannerDevice& d) { d.setOptions(o); });
-}
 void ScannerControl::setFault(char command, int ordinal, ScannerFault f, bool onward) {
     run([&](ScannerDevice& d) { d.setFault(command, ordinal, std::move(f), onward); });
-}
-void ScannerControl::clearFaults() {
-    run([](ScannerDevice& d) { d.clearFaults(); });
-}
-void ScannerControl::setSyncMode(bool on) {
-    run([&](ScannerDevice& d) { d.setSyncMode(on); });
-}
-void ScannerControl::setFreeMemory(std::int64_t bytes) {
-    run([&](ScannerDevice& d) { d.setFreeMemory(bytes); });
 }
 
 ScanFile ScannerControl::file(int file) {
@@ -38,12 +26,6 @@ ScanFile ScannerControl::file(int file) {
 }
 ScanFiles ScannerControl::files() {
     return get([](ScannerDevice& d) { return d.files(); });
-}
-ScannerOptions ScannerControl::options() {
-    return get([](ScannerDevice& d) { return d.options(); });
-}
-int ScannerControl::receivedCount(char command) {
-    return get([&](ScannerDevice& d) { return d.receivedCount(command); });
 }
 bool ScannerControl::syncMode() {
     return get([](ScannerDevice& d) { return d.syncMode(); });
@@ -53,9 +35,6 @@ std::int64_t ScannerControl::freeMemory() {
 }
 std::array<std::string, kDisplayLines> ScannerControl::display() {
     return get([](ScannerDevice& d) { return d.display(); });
-}
-std::string ScannerControl::diagnosticLevel() {
-    return get([](ScannerDevice& d) { return d.diagnosticLevel(); });
 }
 std::size_t ScannerControl::mark() {
     return get([](ScannerDevice& d) { return d.frames().size(); });

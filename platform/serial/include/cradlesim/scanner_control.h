@@ -19,18 +19,11 @@ public:
     void setFile(int file, ScanFile records);
     ScanFile file(int file);
     ScanFiles files();
-    void setOptions(const ScannerOptions& o);
-    ScannerOptions options();
     void setFault(char command, int ordinal, ScannerFault f, bool onward = false);
-    void clearFaults();
-    int receivedCount(char command);
-    void setSyncMode(bool on);
     bool syncMode();
-    void setFreeMemory(std::int64_t bytes);
     std::int64_t freeMemory();
     // Lines 1 to 6 as Windows-1252 bytes.
     std::array<std::string, kDisplayLines> display();
-    std::string diagnosticLevel();
 
     // The number of frames logged so far, and the frames logged after such a
     // mark.
@@ -39,7 +32,8 @@ public:
     std::vector<ScannerViolation> violations();
     std::string dump();
 
-    // Runs `fn` on the loop thread with the device and waits for it.
+    // Runs `fn` on the loop thread with the device and waits for it: for
+    // everything else a test asks of the device.
     void run(const std::function<void(ScannerDevice&)>& fn);
 
 private:
