@@ -73,14 +73,8 @@ class BoundedWriter {
   }
 
   // Overwrites bytes already written; a patch outside them sets the flag.
-  void patch8(size_t at, uint8_t v) {
-    if (uint8_t* p = written(at, 1)) p[0] = v;
-  }
   void patch16(size_t at, uint16_t v) {
     if (uint8_t* p = written(at, 2)) PalmStore16(p, v);
-  }
-  void patch32(size_t at, uint32_t v) {
-    if (uint8_t* p = written(at, 4)) PalmStore32(p, v);
   }
 
   // A writer over the room after what was written; none when this one is full.
