@@ -198,8 +198,7 @@ void TableWriter::EncodeRecord(const CellValueList& row, int recordNo, bool with
       if (withBinaries) {
         AppendBinary(cell, recordNo);
       } else {
-        const uint8_t empty[3] = {kLongFormMark, 0, 0};
-        record_.insert(record_.end(), empty, empty + 3);
+        AppendFieldHead(record_, 0, true);
       }
       continue;
     }
@@ -215,8 +214,7 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   const size_t len = value ? cell.GetLength() : 0;
   // FF 00 00: a long-form field of length 0 until it is filled.
   const size_t head = record_.size();
-  const uint8_t empty[3] = {kLongFormMark, 0, 0};
-  record_.insert(record_.end(), empty, empty + 3);
+  AppendFieldHead(record_, 0, true);
   auto fill = [&](const void* prefix, size_t prefixLen, const uint8_t* content, size_t contentLen) {
     try {
       record_.push_back(0);
