@@ -264,9 +264,7 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   // The size is checked on the open file, before anything is read.
   const uint64_t room = record_.size() + 4 > kMaxRecordSize ? 0 : kMaxRecordSize - record_.size() - 4;
   const KitReadResult read = KitReadRegularFile(path, bytes, room);
-  if (read == kReadOk && record_.size() + bytes.size() + 4 > kMaxRecordSize) {
-    Log(KitFormat("Specified binary data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
-  } else if (read == kReadTooBig) {
+  if (read == kReadTooBig || (read == kReadOk && record_.size() + bytes.size() + 4 > kMaxRecordSize)) {
     Log(KitFormat("Specified binary data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
   } else if (read == kReadNoMemory || (read == kReadOk && !fill(nullptr, 0, bytes.data(), bytes.size()))) {
     Log(KitFormat("Cannot allocate temporary buffer. (Record#%d, Path=%s)", recordNo, path.c_str()));
