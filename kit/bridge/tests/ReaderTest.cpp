@@ -46,8 +46,6 @@ std::vector<uint8_t> TableInfo(const std::vector<FieldDef>& fields) {
   return t.b;
 }
 
-bool HavePalmPdb() { return kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").empty(); }
-
 // Writes a .PDB through Palm::PDB with the given app info and records.
 void PeerWrite(const std::string& path, const std::vector<uint8_t>& appInfo, const std::vector<std::vector<uint8_t>>& records) {
   std::string cmd =
@@ -76,7 +74,7 @@ std::vector<uint8_t> Row(std::initializer_list<std::vector<uint8_t>> fields) {
 class Reader : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HavePalmPdb()) GTEST_SKIP() << "perl with Palm::PDB (libpalm-pdb-perl) is not installed";
+    if (!kittest::HavePalmPdb()) GTEST_SKIP() << "perl with Palm::PDB (libpalm-pdb-perl) is not installed";
     // Record 0 plain; record 1 deleted; record 2 with a short-form 'G', a
     // 'N' of 8 bytes, a 'D' of 4 and empty fields.
     PeerWrite(pdb(), TableInfo(kFields),

@@ -100,7 +100,7 @@ TEST_F(Writer, WritesTheWholeFileByteForByteAndPalmPdbReadsIt) {
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);  // as a plain create would give
 
-  if (kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").size() != 0) GTEST_SKIP() << "no Palm::PDB";
+  if (!kittest::HavePalmPdb()) GTEST_SKIP() << "no Palm::PDB";
   std::string peer = kittest::Run(
       "perl -MPalm::PDB -MPalm::Raw -e '$p=Palm::PDB->new; $p->Load(shift);"
       " print join(\"|\", $p->{name}, $p->{type}, $p->{creator}, $p->{attributes}{backup} ? 1 : 0,"
