@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "kit/ByteOrder.h"
+
 namespace lodeconduit {
 
 class BoundedWriter {
@@ -35,10 +37,10 @@ class BoundedWriter {
     if (uint8_t* p = take(1)) p[0] = v;
   }
   void u16be(uint16_t v) {
-    if (uint8_t* p = take(2)) Store16(p, v);
+    if (uint8_t* p = take(2)) PalmStore16(p, v);
   }
   void u32be(uint32_t v) {
-    if (uint8_t* p = take(4)) Store32(p, v);
+    if (uint8_t* p = take(4)) PalmStore32(p, v);
   }
   void bytes(const void* src, size_t n) {
     if (n == 0) return;
@@ -71,14 +73,8 @@ class BoundedWriter {
   }
 
   // Overwrites bytes already written; a patch outside them sets the flag.
-  void patch8(size_t at, uint8_t v) {
-    if (uint8_t* p = written(at, 1)) p[0] = v;
-  }
   void patch16(size_t at, uint16_t v) {
-    if (uint8_t* p = written(at, 2)) Store16(p, v);
-  }
-  void patch32(size_t at, uint32_t v) {
-    if (uint8_t* p = written(at, 4)) Store32(p, v);
+    if (uint8_t* p = written(at, 2)) PalmStore16(p, v);
   }
 
   // A writer over the room after what was written; none when this one is full.
@@ -94,14 +90,6 @@ class BoundedWriter {
   }
 
  private:
-  static void Store16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-  }
-  static void Store32(uint8_t* p, uint32_t v) {
-    Store16(p, static_cast<uint16_t>(v >> 16));
-    Store16(p + 2, static_cast<uint16_t>(v));
-  }
   uint8_t* take(size_t n) {
     if (full_ || n > room()) {
       full_ = true;

@@ -10,8 +10,7 @@ namespace lodeconduit {
 
 // The application installer: writes the application in file through the
 // current operation table (forms database, then resource database). 1 when
-// every step succeeded, else 0. Defined by the installer's own file; until
-// that is built, install_application_stub.cpp answers 0.
+// every step succeeded, else 0. Defined in install_application.cpp.
 int32_t InstallApplication(const std::string& file, uint32_t creator, int32_t flags, int32_t major, int32_t minor);
 
 // Table := LiveSyncTable, logger := LogAddEntry; then InstallApplication.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/ByteOrder.h"
 #include "kit/KitFiles.h"
 
 namespace lodeconduit {
@@ -19,18 +20,9 @@ bool PdaReader::Take(size_t n) {
   return true;
 }
 
-uint16_t PdaReader::U16() {
-  if (!Take(2)) return 0;
-  const uint8_t* p = bytes_.data() + pos_ - 2;
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t PdaReader::U16() { return Take(2) ? LoadLe16(bytes_.data() + pos_ - 2) : 0; }
 
-uint32_t PdaReader::U32() {
-  if (!Take(4)) return 0;
-  const uint8_t* p = bytes_.data() + pos_ - 4;
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t PdaReader::U32() { return Take(4) ? LoadLe32(bytes_.data() + pos_ - 4) : 0; }
 
 void PdaReader::Bytes(uint8_t* out, size_t n) {
   if (Take(n)) {
@@ -339,7 +331,7 @@ class Parser {
 // start, 0 after a failure (then r is failed).
 size_t ReadTrailer(std::span<const uint8_t> file, PdaApplication& app, PdaReader& r, const PdaWarningFn& warn) {
   const size_t size = file.size();
-  const size_t n = static_cast<size_t>(file[size - 2] | (file[size - 1] << 8));
+  const size_t n = LoadLe16(file.data() + size - 2);
   if (n < 8 || n > size) {
     r.Fail(kPdaCorrupted);
     return 0;

@@ -30,16 +30,6 @@ enum class Command { Export, Send, Receive };
 
 int32_t ActivityOf(Command c) { return c == Command::Send ? kLogSendTable : kLogPluginExport; }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  return buf;
-}
-
 // The plug-in's messages, formatted into 1024 bytes, as time-stamped log lines.
 __attribute__((format(printf, 2, 0))) void LogFormatted(int32_t activity, const char* format, va_list args) {
   char buf[1024];
@@ -135,7 +125,7 @@ bool Bind(Command command, const TablePaths& paths, PluginBinding& b) {
 
 void ReportLoaderException(Command command, const CLfddb_Exception& e) {
   const std::string text =
-      Format("Unable to load the necessary plugin (error: %d [%s])", e.GetCode(), e.GetText().c_str());
+      KitFormat("Unable to load the necessary plugin (error: %d [%s])", e.GetCode(), e.GetText().c_str());
   KitMessageBox(text, kKitBoxOk);
   LogLine(text, command == Command::Send ? kLogSendTable : kLogPluginExport, 0);
 }
@@ -262,8 +252,8 @@ int32_t ReceiveTableFromHandheld(const std::string& file, uint32_t creator, cons
   try {
     if (!Bind(Command::Receive, paths, b)) return 0;
     if (!b.object->CanGetTableFromPalmPilot()) {
-      const std::string text = Format("GetTableFromPalmPilot() is not supported by device database plugin: \"%s\"",
-                                      paths.pluginName.c_str());
+      const std::string text = KitFormat("GetTableFromPalmPilot() is not supported by device database plugin: \"%s\"",
+                                         paths.pluginName.c_str());
       KitMessageBox(text, kKitBoxOk);
       LogLine(text, kLogPluginExport, 0);
       return 0;

@@ -279,7 +279,7 @@ TEST_F(FileBackendTest, ResourceDatabaseFileLayout) {
       "print(h[1],h[2],h[7],h[13]); [print(struct.unpack(\">4sHI\", d[78+10*i:88+10*i])) for i in range(h[13])];"
       "print(d[98:100].hex(), len(d))";
   EXPECT_EQ(Python(script, path), "1 1 0 2\n(b'MBAR', 1000, 100)\n(b'Tbmp', 2001, 104)\n0000 110\n");
-  if (kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").empty()) {
+  if (kittest::HavePalmPdb()) {
     const std::string dump = kittest::Run("perl " + std::string(std::getenv("TB_SOURCE_DIR")) +
                                           "/platform/hotsync/tests/palm_dump.pl '" + path + "'");
     EXPECT_EQ(dump,

@@ -146,7 +146,7 @@ bool CDitherLoader::ConvertBitmapFamily(const char* picturePath, const PalmBitma
     KitLibrary library;
     if (lib.empty() || lib.front() != '/' || !KitPathFits(lib) || !library.LoadPath(lib)) {
       if (!library.Error().empty()) std::fprintf(stderr, "PdbBridge: %s\n", library.Error().c_str());
-      Report(log, Format("Unable to convert bitmaps.\n\nThere is no LodeDither Plug-in at \"%s\".", lib.c_str()));
+      Report(log, KitFormat("Unable to convert bitmaps.\n\nThere is no LodeDither Plug-in at \"%s\".", lib.c_str()));
       return false;
     }
     const char* names[] = {"LodeDither_New", "LodeDither_Delete", "LodeDither_GetVersion"};
@@ -154,7 +154,7 @@ bool CDitherLoader::ConvertBitmapFamily(const char* picturePath, const PalmBitma
     for (int i = 0; i < 3; ++i) {
       symbols[i] = library.Symbol(names[i]);
       if (symbols[i] == nullptr) {
-        Report(log, Format("Unable to convert bitmaps.\n\nThe LodeDither Plug-in \"%s\" has no entry point %s.",
+        Report(log, KitFormat("Unable to convert bitmaps.\n\nThe LodeDither Plug-in \"%s\" has no entry point %s.",
                            lib.c_str(), names[i]));
         return false;
       }
@@ -164,7 +164,7 @@ bool CDitherLoader::ConvertBitmapFamily(const char* picturePath, const PalmBitma
     auto version = reinterpret_cast<LodeDitherGetVersionFn>(symbols[2]);
     const unsigned found = version();
     if (found != kLodeDitherVersion) {
-      Report(log, Format("Unable to convert bitmaps.\n\nThe LodeDither Plug-in \"%s\" is not current version. "
+      Report(log, KitFormat("Unable to convert bitmaps.\n\nThe LodeDither Plug-in \"%s\" is not current version. "
                          "Formwright expects version 0x%x, but the plugin is version 0x%x.",
                          lib.c_str(), kLodeDitherVersion, found));
       return false;
@@ -186,14 +186,14 @@ bool CDitherLoader::ConvertBitmapFamily(const char* picturePath, const PalmBitma
       BmpImage picture;
       if (file.empty() || !LoadBmp(file, picture)) {
         if (depth == 1) {
-          Report(log, Format("Unable to process bitmaps.\n\nB&W bitmap file \"%s\" is missing.", path.c_str()));
+          Report(log, KitFormat("Unable to process bitmaps.\n\nB&W bitmap file \"%s\" is missing.", path.c_str()));
           break;
         }
         continue;  // a missing companion is skipped without a word
       }
       if (depth == 1) {
         if (picture.bitCount != 1) {
-          Report(log, Format("Unable to process bitmap.\n\nBitmap file \"%s\" must be black and white "
+          Report(log, KitFormat("Unable to process bitmap.\n\nBitmap file \"%s\" must be black and white "
                              "(\"Monochrome Bitmap\" format).",
                              path.c_str()));
           break;
@@ -203,12 +203,12 @@ bool CDitherLoader::ConvertBitmapFamily(const char* picturePath, const PalmBitma
         outWidth = outSize ? outSize->width : picWidth;
         outHeight = outSize ? outSize->height : picHeight;
       } else if (picture.bitCount != 24) {
-        Report(log, Format("Warning: The bitmap file \"%s\" is not \"24-bit Bitmap\" format. "
+        Report(log, KitFormat("Warning: The bitmap file \"%s\" is not \"24-bit Bitmap\" format. "
                            "This bitmap will notbe included in table.",
                            file.c_str()));
         continue;
       } else if (picture.width != picWidth || picture.height != picHeight) {
-        Report(log, Format("Warning: The dimension of the bitmap in \"%s\" must be the same as the corresponding "
+        Report(log, KitFormat("Warning: The dimension of the bitmap in \"%s\" must be the same as the corresponding "
                            "black and white bitmap image [W:%d x H:%d].\n\nThis bitmap will not be included in table.",
                            file.c_str(), picWidth, picHeight));
         continue;

@@ -3,16 +3,11 @@
 #include <cstring>
 #include <new>
 
+#include "kit/ByteOrder.h"
 #include "kit/KitFiles.h"
 
 namespace pdbbridge {
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr int kMaxSide = 32767;
@@ -24,15 +19,15 @@ bool ParseBmp(std::span<const uint8_t> file, BmpImage& out) {
   const uint8_t* p = file.data();
   const uint64_t size = file.size();
   if (size < kFileHeaderSize + 4 || p[0] != 'B' || p[1] != 'M') return false;
-  const uint64_t offBits = Le32(p + 10);
-  const uint32_t infoSize = Le32(p + 14);
+  const uint64_t offBits = LoadLe32(p + 10);
+  const uint32_t infoSize = LoadLe32(p + 14);
   if (infoSize != 40 && infoSize != 108 && infoSize != 124) return false;
   if (size < kFileHeaderSize + infoSize) return false;
-  const int64_t width = static_cast<int32_t>(Le32(p + 18));
-  const int64_t rawHeight = static_cast<int32_t>(Le32(p + 22));
-  const uint16_t planes = Le16(p + 26);
-  const uint16_t bitCount = Le16(p + 28);
-  const uint32_t compression = Le32(p + 30);
+  const int64_t width = static_cast<int32_t>(LoadLe32(p + 18));
+  const int64_t rawHeight = static_cast<int32_t>(LoadLe32(p + 22));
+  const uint16_t planes = LoadLe16(p + 26);
+  const uint16_t bitCount = LoadLe16(p + 28);
+  const uint32_t compression = LoadLe32(p + 30);
   const int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
   if (planes != 1) return false;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return false;

@@ -17,8 +17,4 @@ int ShowPdbBridgeError(const std::string& message, const std::string& path);
 // a format. Does nothing without a log.
 void LogText(LogCallback log, const std::string& text);
 
-// printf-style formatting into a string of any length; outside texts
-// (paths, names) must only be %s arguments.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 }  // namespace pdbbridge

@@ -16,6 +16,7 @@
 #include "db/PendingFile.h"
 #include "kit/ByteOrder.h"
 #include "kit/KitFiles.h"
+#include "kit/KitMessages.h"
 #include "kit/KitPaths.h"
 #include "kit/PalmDate.h"
 
@@ -162,11 +163,11 @@ bool TableWriter::Run(CTableDriver& driver) {
       if (m > 0 && row.empty()) return Fail("Unable to read the desktop file.");
       EncodeRecord(row, recordNo, true);
       if (record_.size() > kMaxRecordSize) {
-        Log(Format("A record size is more than maximum size (64KB), so skipped all BINARY TYPE fields. (Record#%d)",
+        Log(KitFormat("A record size is more than maximum size (64KB), so skipped all BINARY TYPE fields. (Record#%d)",
                    recordNo));
         EncodeRecord(row, recordNo, false);
         if (record_.size() > kMaxRecordSize) {
-          return Fail(Format("A record size is more than maximum size (64KB). (Record#%d)", recordNo));
+          return Fail(KitFormat("A record size is more than maximum size (64KB). (Record#%d)", recordNo));
         }
       }
       PalmDbEncodeRecordEntry({static_cast<uint32_t>(out.Position()), 0, 0},
@@ -197,8 +198,7 @@ void TableWriter::EncodeRecord(const CellValueList& row, int recordNo, bool with
       if (withBinaries) {
         AppendBinary(cell, recordNo);
       } else {
-        const uint8_t empty[3] = {kLongFormMark, 0, 0};
-        record_.insert(record_.end(), empty, empty + 3);
+        AppendFieldHead(record_, 0, true);
       }
       continue;
     }
@@ -214,8 +214,7 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   const size_t len = value ? cell.GetLength() : 0;
   // FF 00 00: a long-form field of length 0 until it is filled.
   const size_t head = record_.size();
-  const uint8_t empty[3] = {kLongFormMark, 0, 0};
-  record_.insert(record_.end(), empty, empty + 3);
+  AppendFieldHead(record_, 0, true);
   auto fill = [&](const void* prefix, size_t prefixLen, const uint8_t* content, size_t contentLen) {
     try {
       record_.push_back(0);
@@ -234,7 +233,7 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   const bool rawFile = len > 4 && std::memcmp(value, "HSRW", 4) == 0;
   if (!bitmap && !rawFile) {
     if (record_.size() + len + 4 > kMaxRecordSize) {
-      Log(Format("Binary data in BINARY TYPE field is too big. (Record#%d)", recordNo));
+      Log(KitFormat("Binary data in BINARY TYPE field is too big. (Record#%d)", recordNo));
     } else {
       fill(nullptr, 0, value, len);
     }
@@ -244,7 +243,7 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   const char* p = reinterpret_cast<const char*>(value) + 4;
   const std::string path(p, strnlen(p, len - 4));
   if (!KitPathFits(path)) {
-    Log(Format("Specified file path is too long. (Record#%d, Path=%s)", recordNo, path.c_str()));
+    Log(KitFormat("Specified file path is too long. (Record#%d, Path=%s)", recordNo, path.c_str()));
     return;
   }
   if (bitmap) {
@@ -253,11 +252,11 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
     if (convert_) convert_(path, &family, &size, req_.log);
     std::unique_ptr<unsigned char, decltype(&std::free)> owned(family, &std::free);
     if (family == nullptr || size == 0) {
-      Log(Format("Cannot convert %s to PalmBitmap. (Record#%d)", path.c_str(), recordNo));
+      Log(KitFormat("Cannot convert %s to PalmBitmap. (Record#%d)", path.c_str(), recordNo));
     } else if (record_.size() + size + 4 > kMaxRecordSize) {
-      Log(Format("Bitmap data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
+      Log(KitFormat("Bitmap data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
     } else if (!fill("Tbmp", 4, family, size)) {
-      Log(Format("Cannot allocate temporary buffer. (Record#%d, Path=%s)", recordNo, path.c_str()));
+      Log(KitFormat("Cannot allocate temporary buffer. (Record#%d, Path=%s)", recordNo, path.c_str()));
     }
     return;
   }
@@ -265,14 +264,12 @@ void TableWriter::AppendBinary(const CellValue& cell, int recordNo) {
   // The size is checked on the open file, before anything is read.
   const uint64_t room = record_.size() + 4 > kMaxRecordSize ? 0 : kMaxRecordSize - record_.size() - 4;
   const KitReadResult read = KitReadRegularFile(path, bytes, room);
-  if (read == kReadOk && record_.size() + bytes.size() + 4 > kMaxRecordSize) {
-    Log(Format("Specified binary data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
-  } else if (read == kReadTooBig) {
-    Log(Format("Specified binary data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
+  if (read == kReadTooBig || (read == kReadOk && record_.size() + bytes.size() + 4 > kMaxRecordSize)) {
+    Log(KitFormat("Specified binary data is too big. (Record#%d, Path=%s)", recordNo, path.c_str()));
   } else if (read == kReadNoMemory || (read == kReadOk && !fill(nullptr, 0, bytes.data(), bytes.size()))) {
-    Log(Format("Cannot allocate temporary buffer. (Record#%d, Path=%s)", recordNo, path.c_str()));
+    Log(KitFormat("Cannot allocate temporary buffer. (Record#%d, Path=%s)", recordNo, path.c_str()));
   } else if (read != kReadOk) {
-    Log(Format("Specified file is not found. (Record#%d, Path=%s)", recordNo, path.c_str()));
+    Log(KitFormat("Specified file is not found. (Record#%d, Path=%s)", recordNo, path.c_str()));
   }
 }
 

@@ -213,7 +213,7 @@ TEST(PdbBridgePlugin, TablesTravelThroughDeskMdbAndDeskDbfWithPictures) {
   EXPECT_EQ(sink.Count(), 0u) << sink.LastText();
   EXPECT_TRUE(LogLines().empty()) << LogLines().front();
 
-  if (kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").empty()) {
+  if (kittest::HavePalmPdb()) {
     std::string peer = kittest::Run(
         "perl -MPalm::PDB -MPalm::Raw -e '$p=Palm::PDB->new; $p->Load(shift); print scalar @{$p->{records}},"
         " \"|\", index($p->{records}[0]{data}, \"Tbmp\") >= 0 ? 1 : 0' " + dir / "src.pdb");

@@ -21,18 +21,6 @@ using namespace kittest::cells;
 
 namespace {
 
-struct Bytes_ {
-  std::vector<uint8_t> b;
-  Bytes_& u8(unsigned v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
-  Bytes_& u16(unsigned v) { return u8(v >> 8).u8(v); }
-  Bytes_& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-  Bytes_& str(const std::string& s, size_t width = 0) {
-    b.insert(b.end(), s.begin(), s.end());
-    for (size_t i = s.size(); i < width; ++i) b.push_back(0);
-    return *this;
-  }
-};
-
 std::string Hex(const std::vector<uint8_t>& v) {
   static const char* digits = "0123456789abcdef";
   std::string s;
@@ -52,13 +40,11 @@ struct FieldDef {
 };
 
 std::vector<uint8_t> TableInfo(const std::vector<FieldDef>& fields) {
-  Bytes_ t;
+  BeBytes t;
   t.str("LFTB").u16(0x0210).str("", 6).u16(static_cast<unsigned>(fields.size())).str("", 8).u32(0).str("", 8);
   for (const auto& f : fields) t.str(f.name, 32).u16(f.width).u8(static_cast<uint8_t>(f.letter)).u8(f.decimals).u8(f.flagByte).u8(0).str("", 6);
   return t.b;
 }
-
-bool HavePalmPdb() { return kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").empty(); }
 
 // Writes a .PDB through Palm::PDB with the given app info and records.
 void PeerWrite(const std::string& path, const std::vector<uint8_t>& appInfo, const std::vector<std::vector<uint8_t>>& records) {
@@ -88,19 +74,19 @@ std::vector<uint8_t> Row(std::initializer_list<std::vector<uint8_t>> fields) {
 class Reader : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HavePalmPdb()) GTEST_SKIP() << "perl with Palm::PDB (libpalm-pdb-perl) is not installed";
+    if (!kittest::HavePalmPdb()) GTEST_SKIP() << "perl with Palm::PDB (libpalm-pdb-perl) is not installed";
     // Record 0 plain; record 1 deleted; record 2 with a short-form 'G', a
     // 'N' of 8 bytes, a 'D' of 4 and empty fields.
     PeerWrite(pdb(), TableInfo(kFields),
-              {Row({Bytes_().u8(4).str("abc").u8(0).b, Bytes_().u8(4).u32(static_cast<uint32_t>(-7)).b,
-                    Bytes_().u8(8).u32(1).u32(2).b, Bytes_().u8(8).u32(0x40091EB8).u32(0x51EB851F).b,
-                    Bytes_().u8(1).str("T").b, Bytes_().u8(8).str("20240131").b, Bytes_().u8(8).str("07:05:09").b,
-                    Bytes_().u8(8).u32(0x00141801).u32(0x1F0C0000).b, Bytes_().u8(0xFF).u16(3).u8(0).str("xy").b}),
-               Row({Bytes_().u8(2).str("d").u8(0).b, Bytes_().u8(0).b, Bytes_().u8(0).b, Bytes_().u8(0).b,
-                    Bytes_().u8(0).b, Bytes_().u8(0).b, Bytes_().u8(0).b, Bytes_().u8(0).b, Bytes_().u8(0).b}),
-               Row({Bytes_().u8(0).b, Bytes_().u8(8).u32(0).u32(5).b, Bytes_().u8(0).b, Bytes_().u8(0).b,
-                    Bytes_().u8(0).b, Bytes_().u8(4).str("2024").b, Bytes_().u8(0).b, Bytes_().u8(0).b,
-                    Bytes_().u8(3).u8(0).str("zz").b})});
+              {Row({BeBytes().u8(4).str("abc").u8(0).b, BeBytes().u8(4).u32(static_cast<uint32_t>(-7)).b,
+                    BeBytes().u8(8).u32(1).u32(2).b, BeBytes().u8(8).u32(0x40091EB8).u32(0x51EB851F).b,
+                    BeBytes().u8(1).str("T").b, BeBytes().u8(8).str("20240131").b, BeBytes().u8(8).str("07:05:09").b,
+                    BeBytes().u8(8).u32(0x00141801).u32(0x1F0C0000).b, BeBytes().u8(0xFF).u16(3).u8(0).str("xy").b}),
+               Row({BeBytes().u8(2).str("d").u8(0).b, BeBytes().u8(0).b, BeBytes().u8(0).b, BeBytes().u8(0).b,
+                    BeBytes().u8(0).b, BeBytes().u8(0).b, BeBytes().u8(0).b, BeBytes().u8(0).b, BeBytes().u8(0).b}),
+               Row({BeBytes().u8(0).b, BeBytes().u8(8).u32(0).u32(5).b, BeBytes().u8(0).b, BeBytes().u8(0).b,
+                    BeBytes().u8(0).b, BeBytes().u8(4).str("2024").b, BeBytes().u8(0).b, BeBytes().u8(0).b,
+                    BeBytes().u8(3).u8(0).str("zz").b})});
     // Palm::PDB has no way to mark a record deleted: patch the attribute byte.
     std::string file = kittest::ReadFile(pdb());
     file[78 + 8 * 1 + 4] = static_cast<char>(0x80);
@@ -244,7 +230,7 @@ TEST_F(Reader, DriverFailuresEndTheCall) {
 
 TEST_F(Reader, UnknownLettersAndDeletedRecords) {
   std::vector<FieldDef> fields = {{"A", 5, 'C', 0, 0}, {"ODD", 3, 'Z', 0, 0}};
-  std::vector<uint8_t> rec = Row({Bytes_().u8(2).str("a").u8(0).b, Bytes_().u8(2).str("zz").b});
+  std::vector<uint8_t> rec = Row({BeBytes().u8(2).str("a").u8(0).b, BeBytes().u8(2).str("zz").b});
   PeerWrite(dir / "odd.pdb", TableInfo(fields), {rec, rec});
   std::string file = kittest::ReadFile(dir / "odd.pdb");
   file[78 + 4] = static_cast<char>(0x80 | 0x40 | 0x03);  // deleted, whatever else is set

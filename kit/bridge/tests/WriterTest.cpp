@@ -71,20 +71,6 @@ class Writer : public ::testing::Test {
   KitClockFn previousClock_ = nullptr;
 };
 
-// Builds expected bytes.
-struct Out {
-  std::vector<uint8_t> b;
-  Out& u8(unsigned v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
-  Out& u16(unsigned v) { return u8(v >> 8).u8(v); }
-  Out& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-  Out& str(const std::string& s, size_t width = 0) {
-    b.insert(b.end(), s.begin(), s.end());
-    for (size_t i = s.size(); i < width; ++i) b.push_back(0);
-    return *this;
-  }
-  Out& zeros(size_t n) { return str("", n); }
-};
-
 }  // namespace
 
 TEST_F(Writer, WritesTheWholeFileByteForByteAndPalmPdbReadsIt) {
@@ -97,7 +83,7 @@ TEST_F(Writer, WritesTheWholeFileByteForByteAndPalmPdbReadsIt) {
   EXPECT_EQ(state.deletes, 1);
 
   const uint32_t date = 1700000000u + 2082844800u;
-  Out e;
+  BeBytes e;
   e.str("EHNZ70100_TEST", 32).u16(0x0008).u16(0).u32(date).u32(date).u32(0).u32(0);
   e.u32(96).u32(0).str("TABL").str("HNZ7").u32(0).u32(0).u16(2);
   e.u32(218).u32(0).u32(227).u32(0).u16(0);                       // list and gap
@@ -114,7 +100,7 @@ TEST_F(Writer, WritesTheWholeFileByteForByteAndPalmPdbReadsIt) {
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);  // as a plain create would give
 
-  if (kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").size() != 0) GTEST_SKIP() << "no Palm::PDB";
+  if (!kittest::HavePalmPdb()) GTEST_SKIP() << "no Palm::PDB";
   std::string peer = kittest::Run(
       "perl -MPalm::PDB -MPalm::Raw -e '$p=Palm::PDB->new; $p->Load(shift);"
       " print join(\"|\", $p->{name}, $p->{type}, $p->{creator}, $p->{attributes}{backup} ? 1 : 0,"

@@ -182,7 +182,7 @@ TEST(PalmDbFile, LoadRefusesWhatIsNotARegularFile) {
 }
 
 TEST(PalmDbFile, PalmPdbPeerReadsOursAndWritesFilesWeRead) {
-  if (!kittest::HaveTool("perl") || kittest::Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").size() != 0) {
+  if (!kittest::HavePalmPdb()) {
     GTEST_SKIP() << "perl with Palm::PDB (libpalm-pdb-perl) is not installed";
   }
   kittest::TempDir dir;

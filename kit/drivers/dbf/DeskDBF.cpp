@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "kit/ByteOrder.h"
 #include "kit/KitMessages.h"
 #include "kit/KitNumbers.h"
 #include "kit/KitPaths.h"
@@ -26,19 +27,6 @@ const char kRuleText[] =
     "Error: table filenames must be at most 8 characters long and must only contain the characters A-Z, "
     "the digits 0-9 and underscores (\"_\").\n\nFor example:\n\n    CUSTOMER (good)\n    CUST_TBL (good)\n"
     "    CUST TBL (bad - spaces not valid)\n    CUSTOMERS (bad - 'CUSTOMERS' is too long)\n";
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void PutLe16(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void PutLe32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 // Whole-buffer pread/pwrite; false with errno set on failure or short I/O.
 bool WriteAt(int fd, const void* data, size_t size, uint64_t offset) {
@@ -295,9 +283,9 @@ bool CDeskDBF::CreateTable(const std::string& path, bool /*recreate*/) {
     h[1] = static_cast<unsigned char>(local.tm_year);
     h[2] = static_cast<unsigned char>(local.tm_mon + 1);
     h[3] = static_cast<unsigned char>(local.tm_mday);
-    PutLe32(h + 4, 0);
-    PutLe16(h + 8, headerLength_);
-    PutLe16(h + 10, recordLength_);
+    StoreLe32(h + 4, 0);
+    StoreLe16(h + 8, headerLength_);
+    StoreLe16(h + 10, recordLength_);
     for (size_t i = 0; i < layout_.size(); ++i) {
       unsigned char* d = h + 32 + 32 * i;
       std::memcpy(d, layout_[i].name.data(), layout_[i].name.size());
@@ -322,8 +310,8 @@ bool CDeskDBF::CreateTable(const std::string& path, bool /*recreate*/) {
       memoFd_ = open(memoPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       unsigned char block[kMemoBlock] = {};
       std::memcpy(block + 8, memoBase_.data(), memoBase_.size());
-      PutLe16(block + 18, 258);
-      PutLe16(block + 20, kMemoBlock);
+      StoreLe16(block + 18, 258);
+      StoreLe16(block + 20, kMemoBlock);
       if (memoFd_ < 0 || !WriteAt(memoFd_, block, sizeof block, 0)) {
         int err = errno;
         ShowWriteError(err);
@@ -349,9 +337,9 @@ bool CDeskDBF::ReadHeader() {
   if (!FileSize(fd_, size) || size < 32) return false;
   if (ReadAt(fd_, header_, 32, 0) != 32) return false;
   if ((header_[0] & 0x07) == 4) return false;  // dBase 7: 48-byte descriptors
-  recordCount_ = Le32(header_ + 4);
-  headerLength_ = Le16(header_ + 8);
-  recordLength_ = Le16(header_ + 10);
+  recordCount_ = LoadLe32(header_ + 4);
+  headerLength_ = LoadLe16(header_ + 8);
+  recordLength_ = LoadLe16(header_ + 10);
   if (headerLength_ < 33 || headerLength_ > size || recordLength_ < 1) return false;
   std::string head(headerLength_, '\0');
   if (ReadAt(fd_, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size())) return false;
@@ -430,14 +418,14 @@ bool CDeskDBF::OpenForRead(const std::string& path) {
 
 void CDeskDBF::Close() {
   if (fd_ >= 0 && created_ && !readOnly_) {
-    PutLe32(header_ + 4, recordCount_);
+    StoreLe32(header_ + 4, recordCount_);
     const unsigned char end = 0x1A;
     uint64_t endPos = headerLength_ + static_cast<uint64_t>(recordCount_) * recordLength_;
     if (!WriteAt(fd_, header_, 32, 0) || !WriteAt(fd_, &end, 1, endPos)) ShowWriteError(errno);
   }
   if (memoFd_ >= 0 && created_ && !readOnly_) {
     unsigned char next[4];
-    PutLe32(next, nextFreeBlock_);
+    StoreLe32(next, nextFreeBlock_);
     if (!WriteAt(memoFd_, next, 4, 0)) {
       int err = errno;
       MessageBoxFormat("Error: could not write dBase file \"%s\": %s", memoPath_.c_str(), std::strerror(err));
@@ -612,7 +600,7 @@ bool CDeskDBF::WriteMemo(const std::string& data, uint32_t& block) {
   e[1] = 0xFF;
   e[2] = 0x08;
   e[3] = 0x00;
-  PutLe32(e + 4, static_cast<uint32_t>(n));
+  StoreLe32(e + 4, static_cast<uint32_t>(n));
   std::memcpy(e + 8, data.data(), data.size());
   if (!WriteAt(memoFd_, entry.data(), entry.size(), static_cast<uint64_t>(nextFreeBlock_) * kMemoBlock)) return false;
   block = nextFreeBlock_;
@@ -714,7 +702,7 @@ bool CDeskDBF::OpenMemoForReading() {
   if (header_[0] & 0x08) {
     unsigned char head[22];
     if (ReadAt(memoFd_, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
-      uint16_t bs = Le16(head + 20);
+      uint16_t bs = LoadLe16(head + 20);
       if (bs != 0) memoBlockSize_ = bs;
     }
   }
@@ -736,7 +724,7 @@ bool CDeskDBF::ReadMemo(uint64_t block, std::string& data) {
     unsigned char head[8];
     if (ReadAt(memoFd_, head, 8, pos) != 8) return false;
     if (head[0] != 0xFF || head[1] != 0xFF || head[2] != 0x08 || head[3] != 0x00) return false;
-    uint32_t total = Le32(head + 4);
+    uint32_t total = LoadLe32(head + 4);
     if (total < 8) return false;
     uint64_t length = std::min<uint64_t>(total - 8, kMaxMemo);
     length = std::min<uint64_t>(length, size - std::min<uint64_t>(size, pos + 8));

@@ -26,9 +26,17 @@ std::string UserFolder(const LodeUserRecord& user) {
   return KitJoinPath(data, user.folder);
 }
 
+// Copies the regular file source to out. Opened without blocking and
+// checked first: a FIFO or a device would hold the copy (and the caller)
+// for ever.
 bool CopyInto(int out, const char* source) {
-  int in = ::open(source, O_RDONLY | O_CLOEXEC);
+  int in = ::open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
   char buf[65536];
   bool ok = true;
   for (;;) {

@@ -101,6 +101,26 @@ TEST_F(Install, AFailedCopyShowsBox1050AndLeavesNoTemporary) {
   EXPECT_EQ(sink_.Count(), 2u);
 }
 
+// A FIFO without a writer would block the copy for ever, a folder has no
+// bytes: both are refused at once like a missing file.
+TEST_F(Install, ASourceThatIsNoRegularFileIsRefusedWithoutBlocking) {
+  const std::string fifo = env_.root() + "/src/Pipe.prc";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = env_.root() + "/src/Folder.prc";
+  fs::create_directories(folder);
+  for (const std::string& source : {fifo, folder}) {
+    sink_.Clear();
+    EXPECT_EQ(LF_InstallPRC(1001, source.c_str()), 0) << source;
+    ASSERT_EQ(sink_.Count(), 1u) << source;
+    EXPECT_EQ(sink_.LastText(), "Lodestar Forms DLL Error 1050: Couldn't copy file to install directory.\n\n\nSource = \"" +
+                                    source + "\"\nTarget = \"" + InstallDir() + "/" + fs::path(source).filename().string() +
+                                    "\"");
+    EXPECT_EQ(Entries(env_.userFolder("Jane")), (std::vector<std::string>{"Install"}));
+    EXPECT_TRUE(Entries(InstallDir()).empty()) << source;
+  }
+  EXPECT_FALSE(Flag("Install1001"));
+}
+
 TEST_F(Install, PendingCountsAnythingButFolders) {
   EXPECT_EQ(LF_CheckInstallPending(1001), 0);  // no Install folder yet
   fs::create_directories(InstallDir() + "/sub");

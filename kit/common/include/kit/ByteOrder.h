@@ -1,5 +1,5 @@
-// Palm byte order (big-endian) to and from the host's. Each routine is its
-// own inverse.
+// Palm byte order (big-endian) to and from the host's (each swap is its own
+// inverse), and the little-endian loads and stores of the desktop formats.
 #pragma once
 
 #include <cstdint>
@@ -42,4 +42,19 @@ inline uint64_t PalmLoad64(const uint8_t* p) {
   uint64_t be;
   std::memcpy(&be, p, sizeof be);
   return SwapBytes64(be);
+}
+
+// Little-endian numbers at any byte address (the .dbf, .bmp and .PDA
+// formats): the stores write, the loads read exactly 2 or 4 bytes at p.
+inline void StoreLe16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void StoreLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline uint16_t LoadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t LoadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }

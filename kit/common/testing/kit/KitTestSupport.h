@@ -1,5 +1,6 @@
 // Small helpers for the kit's tests: a temporary folder, whole-file reads and
-// writes, and running a peer tool with its output captured.
+// writes, running a peer tool with its output captured, and whether a peer
+// is installed.
 #pragma once
 
 #include <sys/wait.h>
@@ -71,5 +72,9 @@ inline bool HaveTool(const std::string& name) {
   Run("command -v " + name + " >/dev/null 2>&1", &status);
   return status == 0;
 }
+
+// Whether perl with Palm::PDB, the independent reader and writer of Palm
+// database files, is installed.
+inline bool HavePalmPdb() { return Run("perl -MPalm::PDB -MPalm::Raw -e 1 2>&1").empty(); }
 
 }  // namespace kittest
