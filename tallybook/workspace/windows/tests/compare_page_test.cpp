@@ -13,14 +13,6 @@
 namespace tb::testing {
 namespace {
 
-// Records the editor's calls, "caption|title|key".
-struct Editor_Calls final : Editor_Actions {
-    std::vector<std::string> calls;
-    void Show_Editor_Form(Frm_Main_Basic&, const QString& caption, const QString& title, const QString& key) override {
-        calls.push_back((caption + "|" + title + "|" + key).toStdString());
-    }
-};
-
 class Compare_Page_Test : public Main_Window_Test {
 protected:
     Frm_Main_Basic::Hooks window_hooks() override {
@@ -56,7 +48,7 @@ protected:
     }
 
     Compare_Session_Actions compare;
-    Editor_Calls editor;
+    Recording_Editor editor;
     const QString menu_question = QStringLiteral("This action will reset all current comparison scans.\r\nContinue?");
     const QString page_question = QStringLiteral("This action will reset all current Comparision scans.\r\nContinue?");
 };
