@@ -32,9 +32,6 @@ protected:
     std::string Query(const char* sql) { return Query_Rows(*Master_DB(), sql); }
     QString Total(const char* box) { return child<QLineEdit>(box)->text(); }
     void Trigger(const char* action) { window_->findChild<QAction*>(action)->trigger(); }
-    static bool Any_Timer(Frm_Main_Basic& w) {
-        return w.Timer1()->isActive() || w.Timer2()->isActive() || w.Timer3()->isActive();
-    }
     void Expect_Question(const QString& text, const QString& title, forms::Answer default_answer, forms::Answer reply) {
         prompts.expectMessage({.title = title, .text = text, .buttons = forms::Buttons::YesNo,
                                .defaultButton = default_answer, .reply = reply, .icon = forms::Icon::None});
