@@ -53,8 +53,8 @@ void Compare_Session_Actions::Find_Compare(Frm_Main_Basic& window) {
                 bool stage = true;
                 if (!found) {
                     // Staged on either answer.
-                    if (Ask(QStringLiteral("This item is not in the system.\r\nWould you like to add it?"),
-                            QStringLiteral("Add New Item"), forms::Answer::Yes) == forms::Answer::Yes) {
+                    if (Ask(Add_New_Item_Question, QStringLiteral("Add New Item"), forms::Answer::Yes) ==
+                        forms::Answer::Yes) {
                         const std::int64_t id =
                             Add_This_Item(item, db::Currency::fromInt(quantity), &window.Last_Added_ID);
                         if (id > 0) {
@@ -66,9 +66,8 @@ void Compare_Session_Actions::Find_Compare(Frm_Main_Basic& window) {
                         window.Set_Search_Focus();
                     }
                 } else if (!found->Active) {
-                    if (Ask(QStringLiteral("This Item is already in the system. It is set as Inactive. Would you like "
-                                           "to Re-activate it?"),
-                            QStringLiteral("Re-activate item"), forms::Answer::Yes) == forms::Answer::Yes) {
+                    if (Ask(Reactivate_Item_Question, QStringLiteral("Re-activate item"), forms::Answer::Yes) ==
+                        forms::Answer::Yes) {
                         Re_Activates_This_Item_Number(item);
                     } else {
                         window.Set_Search_Focus();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "db/Error.h"
 #include "db/Statement.h"
 #include "stock/Double_Text.h"
 #include "stock/Log_Error.h"
@@ -202,8 +201,7 @@ const Data_Set_Model::Block* Data_Set_Model::block_for(int row) const {
         // Another read now would wait out the busy timeout again, for every
         // cell painted: stop reading until the next requery.
         read_failed_ = true;
-        const auto* dbError = dynamic_cast<const db::Error*>(&e);
-        report_read_failure(QString::fromStdString(dbError ? dbError->description : std::string(e.what())));
+        report_read_failure(Error_Description(e));
         return nullptr;
     }
     if (blocks_.size() >= kMaxBlocks) {

@@ -1,4 +1,4 @@
-// The main window: construction, control lookups and the handler guard.
+// The main window: construction and control lookups.
 #include "windows/Frm_Main_Basic.h"
 
 #include <QComboBox>
@@ -152,22 +152,6 @@ Grid_Sort_State& Frm_Main_Basic::sort_of(Page page) {
     if (page == Page::Inventory) return Inventory_Sort;
     if (page == Page::Compare) return Compare_Sort;
     return History_Sort;
-}
-
-void Frm_Main_Basic::Guarded(const char* routine, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        try {
-            Log_Error(e, QString::fromLatin1(routine));
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            Log_Error(QStringLiteral("Unknown error"), QString::fromLatin1(routine));
-        } catch (...) {
-        }
-    }
 }
 
 QString Frm_Main_Basic::design_caption(const QObject* o) { return o->property(kDesignCaption).toString(); }

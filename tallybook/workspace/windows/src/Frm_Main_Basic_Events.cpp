@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "stock/Log_Error.h"
+
 namespace tb {
 
 bool Frm_Main_Basic::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <functional>
 
 #include "forms/Timer.h"
 #include "stock/Common.h"

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "stock/Log_Error.h"
+
 namespace tb {
 
 void Frm_Main_Basic::build_pictures(QWidget* strip) {

@@ -13,14 +13,6 @@
 namespace tb::testing {
 namespace {
 
-// Records the editor's calls, "caption|title|key".
-struct Editor_Calls final : Editor_Actions {
-    std::vector<std::string> calls;
-    void Show_Editor_Form(Frm_Main_Basic&, const QString& caption, const QString& title, const QString& key) override {
-        calls.push_back((caption + "|" + title + "|" + key).toStdString());
-    }
-};
-
 class Compare_Page_Test : public Main_Window_Test {
 protected:
     Frm_Main_Basic::Hooks window_hooks() override {
@@ -40,9 +32,6 @@ protected:
     std::string Query(const char* sql) { return Query_Rows(*Master_DB(), sql); }
     QString Total(const char* box) { return child<QLineEdit>(box)->text(); }
     void Trigger(const char* action) { window_->findChild<QAction*>(action)->trigger(); }
-    static bool Any_Timer(Frm_Main_Basic& w) {
-        return w.Timer1()->isActive() || w.Timer2()->isActive() || w.Timer3()->isActive();
-    }
     void Expect_Question(const QString& text, const QString& title, forms::Answer default_answer, forms::Answer reply) {
         prompts.expectMessage({.title = title, .text = text, .buttons = forms::Buttons::YesNo,
                                .defaultButton = default_answer, .reply = reply, .icon = forms::Icon::None});
@@ -56,7 +45,7 @@ protected:
     }
 
     Compare_Session_Actions compare;
-    Editor_Calls editor;
+    Recording_Editor editor;
     const QString menu_question = QStringLiteral("This action will reset all current comparison scans.\r\nContinue?");
     const QString page_question = QStringLiteral("This action will reset all current Comparision scans.\r\nContinue?");
 };

@@ -21,7 +21,7 @@ struct Recording_Row_Actions final : Editor_Actions, Label_Actions {
     }
     void note(Frm_Main_Basic& w, const QString& call) {
         calls.push_back(call.toStdString());
-        timers_off_inside = timers_off_inside && !w.Timer1()->isActive() && !w.Timer2()->isActive() && !w.Timer3()->isActive();
+        timers_off_inside = timers_off_inside && !Any_Timer(w);
     }
 };
 
@@ -41,9 +41,6 @@ protected:
     }
     static void Stop_Timers(Frm_Main_Basic& w) {
         for (forms::Timer* t : {w.Timer1(), w.Timer2(), w.Timer3()}) t->stop();
-    }
-    static bool Any_Timer(Frm_Main_Basic& w) {
-        return w.Timer1()->isActive() || w.Timer2()->isActive() || w.Timer3()->isActive();
     }
     void Click_Header(Page page, int column) { window_->Grid(page)->horizontalHeader()->sectionClicked(column); }
     // A click at a point of a cell: on its row button, or in its middle.

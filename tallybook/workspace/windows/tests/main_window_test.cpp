@@ -181,7 +181,7 @@ TEST_F(Main_Window_Test, MenuCommandsOpenTheirWindowsWithSettersTimersAndFollowU
     };
     bool timers_off_inside = false;
     factory_.during_exec = [&](const std::string&) {
-        timers_off_inside = !w.Timer1()->isActive() && !w.Timer2()->isActive() && !w.Timer3()->isActive();
+        timers_off_inside = !Any_Timer(w);
     };
     for (const Case& c : cases) {
         w.Show_Page(Page::Add);

@@ -41,8 +41,9 @@ QString Get_Preference(const QString& section, const QString& key, const QString
 bool Save_Preference(const QString& section, const QString& key, const QString& value);
 
 // The conversions of stored texts: whole numbers through
-// Whole_Number_From_Text (workspace/Numbers.h), and booleans. A number other than 0 is true, 0 false; "true" and "false" in any case are
-// accepted; nullopt for anything else.
+// Whole_Number_From_Text (stock/Numbers.h), and booleans. A number other
+// than 0 is true, 0 false; "true" and "false" in any case are accepted;
+// nullopt for anything else.
 std::optional<bool> Boolean_From_Text(const QString& text);
 // "1" or "0".
 inline QString Boolean_To_Text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }

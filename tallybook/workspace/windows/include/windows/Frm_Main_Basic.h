@@ -11,7 +11,6 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "forms/Timer.h"
 #include "windows/Data_Set_Queries.h"
@@ -162,10 +161,6 @@ public:
     const Hooks& hooks() const { return hooks_; }
     // The size stored by Form_Load.
     QSize Design_Size() const { return design_size_; }
-
-    // Runs f; an exception is logged under routine and swallowed, so none
-    // leaves a Qt slot or event handler.
-    void Guarded(const char* routine, const std::function<void()>& f);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

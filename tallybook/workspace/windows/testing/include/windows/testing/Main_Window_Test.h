@@ -163,6 +163,11 @@ public:
     }
 };
 
+// True while one of the main window's three timers runs.
+inline bool Any_Timer(const Frm_Main_Basic& w) {
+    return w.Timer1()->isActive() || w.Timer2()->isActive() || w.Timer3()->isActive();
+}
+
 class Main_Window_Test : public tb::testing::Workspace_Test {
 protected:
     void SetUp() override {
