@@ -42,15 +42,17 @@ inline void Private_Program_Folder(const QTemporaryDir& dir) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
 }
 
-// Creates the program folder's stock database, "Inventory.MDB": 100,000
-// items (every 20th inactive) and 200,000 history rows. Returns its path.
-inline std::string Generate_Sample_Database(const QTemporaryDir& dir) {
+// Creates the program folder's stock database, "Inventory.MDB", with the
+// sample stock `o` describes (by default 100,000 items, every 20th inactive,
+// and 200,000 history rows), and prints how long that took. Returns its path.
+inline std::string Generate_Sample_Database(const QTemporaryDir& dir, const tb::Sample_Stock_Options& o = {}) {
     const std::string path = (dir.path() + "/home/Inventory.MDB").toStdString();
     QElapsedTimer t;
     t.start();
     auto d = db::Database::createNew(path);
-    tb::Generate_Sample_Stock(d, tb::Sample_Stock_Options{100000, 2, 20, 1});
-    std::printf("generated 100,000 items and 200,000 history rows in %.1f s\n", double(t.elapsed()) / 1000.0);
+    tb::Generate_Sample_Stock(d, o);
+    std::printf("generated %d items and %lld history rows in %.1f s\n", o.items,
+                static_cast<long long>(o.items) * o.historyPerItem, double(t.elapsed()) / 1000.0);
     return path;
 }
 

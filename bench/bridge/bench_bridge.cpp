@@ -5,82 +5,39 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "../Table_Bench.h"
 #include "BitmapFamily.h"
 #include "bridge/DeviceDatabasePlugin.h"
-#include "kit/KitNumbers.h"
 #include "kit/KitPaths.h"
 #include "kit/KitMessages.h"
 #include "kit/PluginLoader.h"
 
 namespace {
 
-constexpr int kRows = 65535;
-
-double Seconds(const std::function<bool()>& work, bool* ok = nullptr) {
-  auto start = std::chrono::steady_clock::now();
-  bool good = work();
-  auto end = std::chrono::steady_clock::now();
-  if (ok) *ok = good;
-  return std::chrono::duration<double>(end - start).count();
-}
+using bench::kRows;
+using bench::Seconds;
 
 int QuietSink(void*, const char*, const char*, unsigned) { return 1; }
-
-void FillRow(int i, CellValueList& c) {
-  const std::string item = "IT" + KitFormatInt64(100000 + i);
-  const std::string descr = "Widget number " + KitFormatInt64(i) + " blue and boxed";
-  c[0].SetText(item.c_str());
-  c[1].SetText(descr.c_str());
-  c[2].SetText(("V" + KitFormatInt64(i % 97)).c_str());
-  c[3].SetText(("A" + KitFormatInt64(i % 40)).c_str());
-  c[4].SetInt32(i % 500);
-  c[5].SetDouble((i % 10000) / 4.0);
-  c[6].SetDouble((i % 7000) / 8.0);
-  c[7].SetInt32(i % 3);
-  c[8].SetBool(i % 5 != 0);
-  c[9].SetDate(20040101 + i % 28);
-}
 
 bool MakeTable(const std::string& plugins, const std::string& path) {
   KitTableDriverHandle d;
   if (d.LoadForTable(plugins, path) != kDriverLoaded) return false;
-  d->AddField(FieldInfo("ITEM", kFieldText, 20, 0, 0));
-  d->AddField(FieldInfo("DESCR", kFieldText, 40, 0, 0));
-  d->AddField(FieldInfo("VENDOR", kFieldText, 15, 0, 0));
-  d->AddField(FieldInfo("LOC", kFieldText, 10, 0, 0));
-  d->AddField(FieldInfo("QTY", kFieldNumeric, 9, 0, 0));
-  d->AddField(FieldInfo("PRICE", kFieldNumeric, 12, 4, 0));
-  d->AddField(FieldInfo("COST", kFieldNumeric, 12, 4, 0));
-  d->AddField(FieldInfo("LABELS", kFieldNumeric, 5, 0, 0));
-  d->AddField(FieldInfo("ACTIVE", kFieldLogical, 1, 0, 0));
-  d->AddField(FieldInfo("ADDED", kFieldDate, 8, 0, 0));
-  if (!d->CreateTable(path, true)) return false;
-  CellValueList row(10);
-  for (int i = 0; i < kRows; ++i) {
-    FillRow(i, row);
-    if (!d->AddRecord(row)) return false;
-  }
-  d->Close();
-  return true;
+  return bench::WriteTable(*d.get(), path);
 }
 
 // The floor: the same rows as length-prefixed text lines, written and read back.
 bool FlatFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  CellValueList row(10);
   for (int i = 0; i < kRows; ++i) {
-    FillRow(i, row);
-    for (int c = 0; c < 4; ++c) std::fprintf(f, "%s|", row[c].GetText());
-    std::fprintf(f, "%d|%.4f|%.4f|%d|%d|%d\n", row[4].GetInt32(), row[5].GetDouble(), row[6].GetDouble(),
-                 row[7].GetInt32(), row[8].GetBool() ? 1 : 0, row[9].GetDate());
+    const bench::Row r = bench::MakeRow(i);
+    std::fprintf(f, "%s|%s|%s|%s|%d|%.4f|%.4f|%d|%d|%d\n", r.item.c_str(), r.descr.c_str(), r.vendor.c_str(),
+                 r.loc.c_str(), r.qty, r.price, r.cost, r.labels, r.active ? 1 : 0, r.added);
   }
   std::fclose(f);
   f = std::fopen(path.c_str(), "rb");

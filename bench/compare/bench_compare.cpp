@@ -99,14 +99,11 @@ int main(int argc, char** argv) {
     const int items = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int counts = argc > 2 ? std::atoi(argv[2]) : 20000;
     const int runs = 5;
-    const QString stock_path = dir.filePath(QStringLiteral("home/Inventory.MDB"));
+    const QString stock_path =
+        QString::fromStdString(bench::Generate_Sample_Database(dir, {.items = items, .historyPerItem = 0}));
     const QString floor_path = dir.filePath(QStringLiteral("Floor.MDB"));
     {
-        db::Database stock = db::Database::createNew(stock_path.toStdString());
-        tb::Sample_Stock_Options o;
-        o.items = items;
-        o.historyPerItem = 0;
-        tb::Generate_Sample_Stock(stock, o);
+        db::Database stock = db::Database::open(stock_path.toStdString());
         std::mt19937 random(7);
         db::Transaction t(stock);
         db::Statement add = stock.prepare("INSERT INTO Scanner_Data (Item_Number, Qty, File_Type) VALUES (?1, ?2, ?3)");

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "forms/Desktop.h"
 #include "reports/Csv_Export.h"
 #include "stock/Common.h"
-#include "stock/Sample_Stock.h"
 #include "stock/Stock_Database.h"
 
 namespace {
@@ -33,20 +33,13 @@ void row(const char* what, double ours, double floor, qint64 bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
     const int items = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
 
-    const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
-    {
-        db::Database stock = db::Database::createNew(stock_path.toStdString());
-        tb::Sample_Stock_Options o;
-        o.items = items;
-        o.historyPerItem = 0;
-        tb::Generate_Sample_Stock(stock, o);
-    }
+    const QString stock_path =
+        QString::fromStdString(bench::Generate_Sample_Database(dir, {.items = items, .historyPerItem = 0}));
     tb::Stock_DB().open(stock_path);
     const std::string sql = tb::Export_Query(tb::Export_Mode::Full);
     std::printf("CSV export (full file), %d stock items (%.1f MB stock file)\n", items,

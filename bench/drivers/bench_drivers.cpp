@@ -2,95 +2,28 @@
 // DeskMDB and DeskDBF (loaded as plug-ins, as the bridge loads them), and
 // times the same rows through GDAL's ogr2ogr (CSV <-> dBase) and the sqlite3
 // tool (CSV import, SELECT). Prints each time and the ratios.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
+#include "../Table_Bench.h"
 #include "kit/KitNumbers.h"
 #include "kit/PluginLoader.h"
 #include "kit/Timestamp.h"
 
 namespace {
 
-constexpr int kRows = 65535;
-
-double Seconds(const std::function<bool()>& work, bool* ok = nullptr) {
-  auto start = std::chrono::steady_clock::now();
-  bool good = work();
-  auto end = std::chrono::steady_clock::now();
-  if (ok) *ok = good;
-  return std::chrono::duration<double>(end - start).count();
-}
+using bench::kRows;
+using bench::MakeRow;
+using bench::Row;
+using bench::Seconds;
+using bench::WriteTable;
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 bool Have(const char* tool) { return Shell(std::string("command -v ") + tool + " >/dev/null 2>&1"); }
-
-void AddFields(CTableDriver& d) {
-  d.AddField(FieldInfo("ITEM", kFieldText, 20, 0, 0));
-  d.AddField(FieldInfo("DESCR", kFieldText, 40, 0, 0));
-  d.AddField(FieldInfo("VENDOR", kFieldText, 15, 0, 0));
-  d.AddField(FieldInfo("LOC", kFieldText, 10, 0, 0));
-  d.AddField(FieldInfo("QTY", kFieldNumeric, 9, 0, 0));
-  d.AddField(FieldInfo("PRICE", kFieldNumeric, 12, 4, 0));
-  d.AddField(FieldInfo("COST", kFieldNumeric, 12, 4, 0));
-  d.AddField(FieldInfo("LABELS", kFieldNumeric, 5, 0, 0));
-  d.AddField(FieldInfo("ACTIVE", kFieldLogical, 1, 0, 0));
-  d.AddField(FieldInfo("ADDED", kFieldDate, 8, 0, 0));
-}
-
-struct Row {
-  std::string item, descr, vendor, loc;
-  int32_t qty, labels;
-  double price, cost;
-  bool active;
-  int32_t added;
-};
-
-Row MakeRow(int i) {
-  Row r;
-  r.item = "IT" + KitFormatInt64(100000 + i);
-  r.descr = "Widget number " + KitFormatInt64(i) + " blue and boxed";
-  r.vendor = "V" + KitFormatInt64(i % 97);
-  r.loc = "A" + KitFormatInt64(i % 40) + "-" + KitFormatInt64(i % 7);
-  r.qty = i % 500;
-  r.labels = i % 3;
-  r.price = (i % 10000) / 4.0;
-  r.cost = (i % 7000) / 8.0;
-  r.active = i % 5 != 0;
-  r.added = 20040101 + (i % 28);
-  return r;
-}
-
-void ToCells(const Row& r, CellValueList& c) {
-  c[0].SetText(r.item.c_str());
-  c[1].SetText(r.descr.c_str());
-  c[2].SetText(r.vendor.c_str());
-  c[3].SetText(r.loc.c_str());
-  c[4].SetInt32(r.qty);
-  c[5].SetDouble(r.price);
-  c[6].SetDouble(r.cost);
-  c[7].SetInt32(r.labels);
-  c[8].SetBool(r.active);
-  c[9].SetDate(r.added);
-}
-
-bool WriteTable(CTableDriver& d, const std::string& path) {
-  d.ResetFields();
-  AddFields(d);
-  if (!d.CreateTable(path, true)) return false;
-  CellValueList cells(10);
-  for (int i = 0; i < kRows; ++i) {
-    ToCells(MakeRow(i), cells);
-    if (!d.AddRecord(cells)) return false;
-  }
-  d.Close();
-  return true;
-}
 
 bool ReadTable(CTableDriver& d, const std::string& path) {
   d.ResetFields();

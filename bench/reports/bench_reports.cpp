@@ -17,11 +17,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "../Qt_Bench.h"
 #include "db/Database.h"
 #include "report/document.h"
 #include "reports/Report_Databases.h"
 #include "stock/Common.h"
-#include "stock/Sample_Stock.h"
 #include "stock/Schema.h"
 #include "stock/Stock_Database.h"
 
@@ -40,19 +40,12 @@ void row(const char* what, double ours, double floor, const char* unit_note) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    bench::Private_Program_Folder(dir);
     QApplication app(argc, argv);
     const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    qputenv("TALLYBOOK_HOME", dir.path().toUtf8());
 
-    const QString stock_path = dir.filePath(QStringLiteral("Inventory.MDB"));
-    {
-        db::Database stock = db::Database::createNew(stock_path.toStdString());
-        tb::Sample_Stock_Options o;
-        o.items = items;
-        tb::Generate_Sample_Stock(stock, o);
-    }
+    const QString stock_path = QString::fromStdString(bench::Generate_Sample_Database(dir, {.items = items}));
     tb::Stock_DB().open(stock_path);
     std::printf("Full Inventory report, %d stock items (%.1f MB stock file)\n", items, QFileInfo(stock_path).size() / 1e6);
     std::printf("%-34s %11s %11s %8s\n", "", "ours", "floor", "ratio");

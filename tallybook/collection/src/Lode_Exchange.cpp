@@ -6,8 +6,8 @@
 
 #include "collection/Exchange_Import.h"
 #include "db/Error.h"
-#include "db/Statement.h"
 #include "db/Transaction.h"
+#include "stock/Item_Routines.h"
 #include "stock/Log_Error.h"
 
 namespace tb {
@@ -189,9 +189,7 @@ void Lode_Exchange::Discard_Staged_Rows() {
     db::Database& database = Database();
     {
         db::Transaction transaction(database);
-        db::Statement remove = database.prepare("DELETE FROM Scanner_Data WHERE Scanner_Data_ID = ?");
-        for (const std::int64_t id : staged_) remove.bind(1, static_cast<long long>(id)).run();
-        remove = db::Statement();
+        for (const std::int64_t id : staged_) Delete_Scanner_Row(database, id);
         transaction.commit();
     }
     staged_.clear();

@@ -25,7 +25,6 @@ const QString Line_Break = QStringLiteral("\r\n");
 constexpr int Scan_Files = 5;  // files 0 to 4; file 5 is the item file
 
 long long Key(std::int64_t id) { return static_cast<long long>(id); }
-db::Value Text(const QString& text) { return db::Value(forms::toStd(text)); }
 db::Value Amount(double value) { return db::Value(db::Currency::fromDouble(value)); }
 
 // The staged values of one row, in the column order of Stage_Sql.
@@ -34,8 +33,8 @@ struct Staged_Values {
 };
 
 Staged_Values From_Record(const Scanner_Record_Type& r) {
-    return {Text(r.Item_Number), Text(r.Description), Text(r.Vendor_Code), Amount(r.Standard_Price),
-            Amount(r.Current_Cost), Text(r.Location), Amount(r.List_Price)};
+    return {Text_Value(r.Item_Number), Text_Value(r.Description), Text_Value(r.Vendor_Code),
+            Amount(r.Standard_Price), Amount(r.Current_Cost), Text_Value(r.Location), Amount(r.List_Price)};
 }
 
 class Readout {

@@ -1,7 +1,6 @@
 #include "reports/Label_Printing.h"
 
 #include <QFileInfo>
-#include <charconv>
 #include <cmath>
 
 #include "db/NumberText.h"
